@@ -1,0 +1,50 @@
+#pragma once
+// The organizer's only configuration: Files/config.ini, read and written key
+// by key with Windows profile semantics. Nothing is cached: every call opens
+// the file again.
+#include <string>
+#include <string_view>
+
+namespace marvolt {
+
+enum class WriteResult {
+  Ok,
+  NotRepresentable,  // the text has a character code page 936 cannot hold
+  IoError,           // the file or its folder could not be written
+};
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+  // The value (UTF-8), "" when the file, section or key is missing.
+  // Section and key names compare without regard to ASCII case; leading
+  // blanks and control characters of the names are ignored. Values are cut
+  // at 10239 bytes of code page 936.
+  std::string Read(std::string_view section, std::string_view key) const;
+
+  // Sets one key, creating the file, section or key when missing; every
+  // other byte of the file stays as it was. Written atomically.
+  WriteResult Write(std::string_view section, std::string_view key, std::string_view value) const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The program directory's Files/config.ini.
+class SettingsFile {
+ public:
+  explicit SettingsFile(const std::string& programDir) : ini_(programDir + "/Files/config.ini") {}
+  std::string ReadSetting(std::string_view section, std::string_view key) const { return ini_.Read(section, key); }
+  WriteResult WriteSetting(std::string_view section, std::string_view key, std::string_view value) const {
+    return ini_.Write(section, key, value);
+  }
+  const std::string& path() const { return ini_.path(); }
+
+ private:
+  IniFile ini_;
+};
+
+}  // namespace marvolt

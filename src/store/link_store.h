@@ -1,0 +1,83 @@
+#pragma once
+// The link store: one SQLCipher connection and one shared record set.
+// A record set is the fully read result of a query, so counts are exact and
+// the cursor can move freely (what the program's commands rely on).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/statement.h"
+
+struct sqlite3;
+
+namespace marvolt::store {
+
+class LinkStore {
+ public:
+  // Shows the engine's own error text of a failed Open (a plain message box
+  // in the program). Without one, the text is dropped.
+  using ErrorReporter = std::function<void(const std::string& engineMessage)>;
+
+  LinkStore();
+  ~LinkStore();
+  LinkStore(const LinkStore&) = delete;
+  LinkStore& operator=(const LinkStore&) = delete;
+
+  void SetErrorReporter(ErrorReporter reporter);
+
+  // Opens an existing store file with its password; never creates one.
+  // False for a missing file, a wrong password or a damaged file, which is
+  // then left byte for byte as it was.
+  bool Connect(const std::string& path, const std::string& password);
+  // Makes the record set use the connection; false without a connection.
+  bool AttachRecordSet();
+  bool IsConnected() const;
+
+  // Runs one statement; false on any engine error (nothing changed then).
+  bool Execute(const Statement& statement);
+
+  // Closes the open result, then reads the whole result of the query and
+  // stands on its first row. On an engine error the reporter gets the
+  // engine's message and the result is false.
+  bool Open(const Statement& query);
+  void Close();
+  bool IsOpen() const;
+
+  int RecordCount() const;
+  bool MoveFirst();
+  // Past the last row succeeds and leaves no current row; false when there
+  // was already no current row.
+  bool MoveNext();
+  // True when there is no current row (past the end, empty or nothing open).
+  bool AtEnd() const;
+  // 0-based index of the current row; -1 when there is none.
+  int Position() const;
+
+  // The current row's value as text: NULL gives "", integers their decimal
+  // digits; "" without a current row or for an unknown column.
+  std::string ReadText(std::string_view column) const;
+  // The current row's integer value; NULL gives 0. A value of another type,
+  // an unknown column or no current row give `otherwise`.
+  std::int64_t ReadInteger(std::string_view column, std::int64_t otherwise = 0) const;
+
+  // Searches forward from the current row, the current row included, for the
+  // first row whose column equals value (byte for byte, as the engine's = on
+  // text). True and positioned there, or false and positioned past the end.
+  bool Find(std::string_view column, std::string_view value);
+
+  // The engine's message of the last failure, for tests and tools.
+  std::string LastError() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Creates a new encrypted store file with the three tables (and nothing in
+// them). False when the file exists already or cannot be written.
+bool CreateStore(const std::string& path, const std::string& password);
+
+}  // namespace marvolt::store
