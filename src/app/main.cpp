@@ -1,0 +1,34 @@
+// The organizer's entry: no arguments are read.
+#include <QApplication>
+#include <QFont>
+
+#include "app/main_window.h"
+#include "organize/qt_questions.h"
+#include "platform/window_control.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"), font.family()});
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+
+  marvolt::QtQuestions questions;
+  const auto windowControl = marvolt::platform::CreateWindowControl();
+  marvolt::MainWindowEnv env;
+  env.programDir = QCoreApplication::applicationDirPath();
+  env.questions = &questions;
+  env.windowControl = windowControl.get();
+  env.endProgram = [] { QCoreApplication::exit(0); };
+
+  marvolt::MainWindow window(env);
+  QObject::connect(&window, &marvolt::MainWindow::Closed, &app, &QCoreApplication::quit);
+  // The class must be on the window before it is mapped.
+  window.winId();
+  windowControl->SetWindowClass(window, QByteArrayLiteral("kavrin"));
+  window.show();
+  if (!window.RunCreationSequence()) return 0;
+  app.exec();
+  return 0;
+}

@@ -1,0 +1,234 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <thread>
+
+#include "app/about_window.h"
+#include "organize/questions.h"
+#include "platform/memory_trim.h"
+#include "platform/window_control.h"
+#include "store/schema_upgrade.h"
+#include "text/number.h"
+
+namespace marvolt {
+namespace {
+// The built-in password is a setting with the same value.
+constexpr const char* kDefaultStorePassword = "640372958";
+}  // namespace
+
+MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
+    : QWidget(parent), env_(std::move(env)), settings_(env_.programDir.toStdString()) {
+  setObjectName(QStringLiteral("kavrin"));
+  setWindowTitle(QStringLiteral("Marvolt"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  BuildForm();
+  BuildFormMenu();
+  数据库连接1.SetErrorReporter([this](const std::string& engineMessage) {
+    if (env_.questions) env_.questions->Message(QString::fromStdString(engineMessage), QStringLiteral("错误"), box::kOk);
+  });
+  views::ViewHooks hooks;
+  hooks.fatal = [this](const QString& message) { Fatal(message); };
+  hooks.letMessagesRun = [this] { LetMessagesRun(); };
+  hooks.trimWorkingSet = [] { platform::TrimWorkingSet(); };
+  views_ = std::make_unique<views::LinkViews>(数据库连接1, *高级选择夹1, *卷帘式菜单1, *超级列表框1, env_.programDir,
+                                              std::move(hooks), this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildForm() {
+  setGeometry(50, 50, kFormWidth, kFormHeight);
+
+  高级选择夹1 = new QTabBar(this);
+  高级选择夹1->setObjectName(QStringLiteral("高级选择夹1"));
+  高级选择夹1->setGeometry(8, 80, 56, 40);
+  高级选择夹1->setExpanding(false);
+  高级选择夹1->setUsesScrollButtons(true);
+  高级选择夹1->setDrawBase(false);
+  高级选择夹1->addTab(QStringLiteral("分要"));
+  高级选择夹1->installEventFilter(this);
+
+  卷帘式菜单1 = new views::RollDownMenu(this);
+  卷帘式菜单1->setObjectName(QStringLiteral("卷帘式菜单1"));
+  卷帘式菜单1->setGeometry(8, 102, 256, 354);
+
+  超级列表框1 = new views::ItemList(this);
+  超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
+  超级列表框1->setGeometry(16, 110, 208, 336);
+
+  图片框1 = new QLabel(QStringLiteral("V"), this);
+  图片框1->setObjectName(QStringLiteral("图片框1"));
+  图片框1->setGeometry(13, 40, 34, 34);
+  图片框1->setAlignment(Qt::AlignCenter);
+  图片框1->setCursor(Qt::PointingHandCursor);
+
+  调节器1 = new SpinControl(this);
+  调节器1->setObjectName(QStringLiteral("调节器1"));
+  调节器1->setGeometry(192, 56, 25, 35);
+  调节器1->hide();
+
+  标签1_呼出窗口 = new QLabel(QStringLiteral("-"), this);
+  标签1_呼出窗口->setObjectName(QStringLiteral("标签1_呼出窗口"));
+  标签1_呼出窗口->setGeometry(304, 176, 24, 24);
+  标签1_呼出窗口->hide();
+
+  超级链接框1 = new QLabel(this);
+  超级链接框1->setObjectName(QStringLiteral("超级链接框1"));
+  超级链接框1->setGeometry(208, 592, 216, 16);
+  超级链接框1->hide();
+
+  时钟_内存优化 = new QTimer(this);
+  时钟_内存优化->setObjectName(QStringLiteral("时钟_内存优化"));
+  connect(时钟_内存优化, &QTimer::timeout, this, [] { platform::TrimWorkingSet(); });
+
+  connect(卷帘式菜单1, &views::RollDownMenu::HeaderRightReleased, this, &MainWindow::SectionHeaderRightReleased);
+  connect(超级列表框1, &views::ItemList::RightReleased, this, &MainWindow::ItemListRightReleased);
+  connect(超级列表框1, &views::ItemList::LeftPressed, 调节器1, &QWidget::hide);
+}
+
+void MainWindow::BuildFormMenu() {
+  auto fill = [this](const char* title, std::initializer_list<const char*> entries) {
+    auto* menu = new QMenu(QString::fromUtf8(title), this);
+    for (const char* entry : entries) menu->addAction(QString::fromUtf8(entry));
+    return menu;
+  };
+  分类菜单 = fill("分类", {"新建分类", "删除分类", "修改分类"});
+  栏目菜单 = fill("栏目", {"添加分栏", "删除分栏", "修改分栏标题"});
+  文件菜单 = fill("文件", {"运行"});
+  网址操作菜单 = fill("网址操作", {"打开", "删除", "修改", "复制", "剪切", "粘贴", "添加网址", "复制网址", "浏览路"});
+}
+
+bool MainWindow::RunCreationSequence() {
+  if (created_) return !ended_;
+  created_ = true;
+  // 1. The list's arrangement settings have no effect on a report list here.
+  // 2. Window size; 0 x 0 keeps the form's size.
+  const int h = text::TextToInt(settings_.ReadSetting("外观", "高度"));
+  const int w = text::TextToInt(settings_.ReadSetting("外观", "宽度"));
+  if (w > 0 && h > 0) resize(w, h);
+  // 3. First start: the store is made from the template.
+  const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
+  if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
+  // 4.
+  WaitHandlingMessages(env_.waits.beforeDressing);
+  LetMessagesRun();
+  if (ended_) return false;
+  // 5.
+  DressMainWindow();
+  // 6. - 8.
+  时钟_内存优化->start(kTrimIntervalMs);
+  SetAlwaysOnTop(true);
+  超级列表框1->setParent(卷帘式菜单1);
+  超级列表框1->show();
+  // 9.
+  SleepBlocking(env_.waits.afterReparent);
+  // 10. - 13. The hotkey and the online entry come in later.
+  LetMessagesRun();
+  LetMessagesRun();
+  if (ended_) return false;
+  // 14. - 17.
+  views_->CreateItemImageList(*超级列表框1);
+  LetMessagesRun();
+  超级列表框1->setColumnWidth(0, 50);
+  if (ended_) return false;
+  // 18.
+  if (!OpenStore()) return false;
+  if (!views_->LoadAtStart()) return false;
+  // 19. - 20.
+  LetMessagesRun();
+  platform::TrimWorkingSet();
+  return !ended_;
+}
+
+bool MainWindow::OpenStore() {
+  std::string password = settings_.ReadSetting("数据库", "密码");
+  if (password.empty()) password = kDefaultStorePassword;
+  const bool connected = 数据库连接1.Connect((env_.programDir + QStringLiteral("/Files/kv.dit")).toStdString(), password);
+  LetMessagesRun();
+  SleepBlocking(env_.waits.afterConnect);
+  if (!connected) {
+    Fatal(QStringLiteral("数据库连接失败!"));
+    return false;
+  }
+  if (!数据库连接1.AttachRecordSet()) {
+    Fatal(QStringLiteral("记录集连接失败!"));
+    return false;
+  }
+  LetMessagesRun();
+  store::UpgradeSchema(数据库连接1, [this] { LetMessagesRun(); });
+  return !ended_;
+}
+
+void MainWindow::DressMainWindow() {
+  // The skin, the tray, the search button and the menus dress the window in
+  // later steps; the list and roll-down display settings come first.
+  超级列表框1->SetHotTracking(true);
+  卷帘式菜单1->SetScrollArrowStyle(4);
+  卷帘式菜单1->SetHeaderHeight(22);
+  卷帘式菜单1->SetSecondHeight(0);
+  MoveToRightEdge();
+}
+
+void MainWindow::Fatal(const QString& message) {
+  if (env_.questions) env_.questions->Message(message, QStringLiteral("信息："), box::kOk | box::kTaskModal);
+  EndProgram();
+}
+
+void MainWindow::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  时钟_内存优化->stop();
+  if (env_.endProgram) env_.endProgram();
+}
+
+void MainWindow::ExitProgram() { EndProgram(); }
+
+void MainWindow::LetMessagesRun() { QCoreApplication::processEvents(); }
+
+void MainWindow::WaitHandlingMessages(std::chrono::milliseconds wait) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < wait.count() && !ended_) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void MainWindow::SleepBlocking(std::chrono::milliseconds wait) {
+  if (wait.count() > 0) std::this_thread::sleep_for(wait);
+}
+
+bool MainWindow::IsAlwaysOnTop() const { return env_.windowControl && env_.windowControl->IsAlwaysOnTop(*this); }
+
+void MainWindow::SetAlwaysOnTop(bool onTop) {
+  if (env_.windowControl) env_.windowControl->SetAlwaysOnTop(*this, onTop);
+}
+
+void MainWindow::ShowAboutWindow() {
+  AboutWindow about(this);
+  about.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  settings_.WriteSetting("外观", "高度", std::to_string(height()));
+  settings_.WriteSetting("外观", "宽度", std::to_string(width()));
+  event->accept();
+  emit Closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 高级选择夹1 && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      const int index = 高级选择夹1->tabAt(mouse->position().toPoint());
+      if (index >= 0) emit TabRightReleased(index, mouse->globalPosition().toPoint());
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace marvolt

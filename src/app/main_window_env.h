@@ -1,0 +1,32 @@
+#pragma once
+// What the main window gets from outside: where it lives, how long its waits
+// are, who answers its questions and how the program ends.
+#include <QString>
+#include <chrono>
+#include <functional>
+
+namespace marvolt {
+
+class Questions;
+namespace platform {
+class WindowControl;
+}
+
+struct StartWaits {
+  // Creation step 4 (messages keep running), step 9 (blocking) and the
+  // blocking sleep after connecting to the store.
+  std::chrono::milliseconds beforeDressing{300};
+  std::chrono::milliseconds afterReparent{300};
+  std::chrono::milliseconds afterConnect{300};
+};
+
+struct MainWindowEnv {
+  QString programDir;
+  StartWaits waits;
+  Questions* questions = nullptr;
+  platform::WindowControl* windowControl = nullptr;
+  // Ends the program at once with exit code 0; nothing more is saved.
+  std::function<void()> endProgram;
+};
+
+}  // namespace marvolt

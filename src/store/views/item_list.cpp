@@ -1,0 +1,135 @@
+#include "store/views/item_list.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace marvolt::views {
+
+ItemList::ItemList(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(1);
+  setHeaderHidden(true);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFrameShape(QFrame::NoFrame);
+  setIconSize(QSize(32, 32));
+  setColumnWidth(0, 50);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideRight);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::Text, Qt::black);
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  hoverTimer_.setSingleShot(true);
+  hoverTimer_.setInterval(400);
+  connect(&hoverTimer_, &QTimer::timeout, this, [this] {
+    if (hoverIndex_.isValid()) setCurrentIndex(hoverIndex_);
+  });
+}
+
+void ItemList::SetImageList(std::shared_ptr<ItemImageList> images) { images_ = std::move(images); }
+
+int ItemList::AppendRow(const QString& text, int imageIndex) {
+  auto* item = new QTreeWidgetItem(this);  // owned by the list
+  item->setText(0, text);
+  if (images_ && imageIndex >= 0) item->setIcon(0, images_->At(imageIndex));
+  return topLevelItemCount() - 1;
+}
+
+void ItemList::SetRowText(int row, const QString& text) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) item->setText(0, text);
+}
+
+QString ItemList::RowText(int row) const {
+  const QTreeWidgetItem* item = topLevelItem(row);
+  return item ? item->text(0) : QString();
+}
+
+void ItemList::SelectRow(int row) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) setCurrentItem(item);
+}
+
+int ItemList::CurrentRow() const {
+  const QList<int> rows = SelectedRows();
+  return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> ItemList::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void ItemList::ClearRows() {
+  hoverTimer_.stop();
+  hoverIndex_ = QPersistentModelIndex();
+  pressIndex_ = QPersistentModelIndex();
+  clear();
+}
+
+void ItemList::SetHotTracking(bool on) {
+  hotTracking_ = on;
+  setMouseTracking(on);
+  viewport()->setMouseTracking(on);
+  QFont f = font();
+  f.setUnderline(on);
+  setFont(f);
+  viewport()->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ItemList::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    emit LeftPressed();
+    pressIndex_ = indexAt(event->position().toPoint());
+  }
+  QTreeWidget::mousePressEvent(event);
+}
+
+void ItemList::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::RightButton) {
+    emit RightReleased(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() == Qt::LeftButton && hotTracking_) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool sameRow = at.isValid() && at == QModelIndex(pressIndex_);
+    pressIndex_ = QPersistentModelIndex();
+    if (sameRow) emit RowActivated(at.row());
+  }
+}
+
+void ItemList::mouseMoveEvent(QMouseEvent* event) {
+  QTreeWidget::mouseMoveEvent(event);
+  if (!hotTracking_ || event->buttons() != Qt::NoButton) return;
+  const QModelIndex at = indexAt(event->position().toPoint());
+  if (at != QModelIndex(hoverIndex_)) {
+    hoverIndex_ = at;
+    if (at.isValid()) {
+      hoverTimer_.start();
+    } else {
+      hoverTimer_.stop();
+    }
+  }
+}
+
+void ItemList::leaveEvent(QEvent* event) {
+  hoverTimer_.stop();
+  hoverIndex_ = QPersistentModelIndex();
+  QTreeWidget::leaveEvent(event);
+}
+
+void ItemList::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && CurrentRow() >= 0) {
+    emit RowActivated(CurrentRow());
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+}  // namespace marvolt::views

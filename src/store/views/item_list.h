@@ -1,0 +1,55 @@
+#pragma once
+// The item list: report style with one column and no header, single
+// selection, black on white, underlined rows, and hot tracking (the row under
+// the mouse is selected after a short hover, one click activates it).
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+#include "store/views/item_image_list.h"
+
+namespace marvolt::views {
+
+class ItemList : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit ItemList(QWidget* parent = nullptr);
+
+  void SetImageList(std::shared_ptr<ItemImageList> images);
+  const std::shared_ptr<ItemImageList>& ImageList() const { return images_; }
+
+  // Appends a row; imageIndex < 0 leaves it without an image. Returns its index.
+  int AppendRow(const QString& text, int imageIndex);
+  void SetRowText(int row, const QString& text);
+  QString RowText(int row) const;
+  int RowCount() const { return topLevelItemCount(); }
+  void SelectRow(int row);
+  int CurrentRow() const;
+  QList<int> SelectedRows() const;
+  void ClearRows();
+
+  void SetHotTracking(bool on);
+  bool HotTracking() const { return hotTracking_; }
+  void SetHoverTime(int ms) { hoverTimer_.setInterval(ms); }
+
+ signals:
+  void RowActivated(int row);
+  void RightReleased(const QPoint& globalPos);
+  void LeftPressed();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::shared_ptr<ItemImageList> images_;
+  bool hotTracking_ = false;
+  QTimer hoverTimer_;
+  QPersistentModelIndex hoverIndex_;
+  QPersistentModelIndex pressIndex_;
+};
+
+}  // namespace marvolt::views
