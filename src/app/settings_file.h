@@ -9,7 +9,10 @@ namespace marvolt {
 
 enum class WriteResult {
   Ok,
-  NotRepresentable,  // the text has a character code page 936 cannot hold
+  NotRepresentable,  // the text has a character code page 936 cannot hold, or
+                     // one the INI layout cannot: a line break, "]" in a
+                     // section name, "=" in a key name, a key name that
+                     // begins with "[" or ";"
   IoError,           // the file or its folder could not be written
 };
 
@@ -18,13 +21,16 @@ class IniFile {
   explicit IniFile(std::string path) : path_(std::move(path)) {}
 
   // The value (UTF-8), "" when the file, section or key is missing.
-  // Section and key names compare without regard to ASCII case; leading
-  // blanks and control characters of the names are ignored. Values are cut
-  // at 10239 bytes of code page 936.
+  // Section and key names compare without regard to ASCII case; leading and
+  // trailing blanks and control characters of the names are ignored, as are
+  // blanks around the value. Values are cut at 10239 bytes of code page 936,
+  // never inside a two-byte character.
   std::string Read(std::string_view section, std::string_view key) const;
 
   // Sets one key, creating the file, section or key when missing; every
-  // other byte of the file stays as it was. Written atomically.
+  // other byte of the file stays as it was. Written atomically, keeping the
+  // file's permissions; a missing folder is an IoError. The file is untouched
+  // unless the result is Ok.
   WriteResult Write(std::string_view section, std::string_view key, std::string_view value) const;
 
   const std::string& path() const { return path_; }
