@@ -10,6 +10,7 @@ namespace marvolt::views {
 ItemList::ItemList(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
   setHeaderHidden(true);
+  header()->setStretchLastSection(false);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);

@@ -28,6 +28,9 @@ LinkViews::LinkViews(store::LinkStore& store, QTabBar& tabs, RollDownMenu& group
       icons_(programDir + QStringLiteral("/Files/w.ico")) {
   connect(&tabs_, &QTabBar::currentChanged, this, &LinkViews::OnTabChanged);
   connect(&groups_, &RollDownMenu::CurrentGroupChanged, this, &LinkViews::OnGroupChanged);
+  connect(&groups_, &RollDownMenu::GroupsRearranged, this, [this] {
+    if (groups_.GroupCount() > 0 && groups_.CurrentGroup() >= 0) PlaceListForGroup(groups_.CurrentGroup());
+  });
 }
 
 QString LinkViews::CurrentCategory() const { return tabs_.tabText(tabs_.currentIndex()); }

@@ -11,7 +11,7 @@
 #include "store/views/item_icons.h"
 #include "store/views/item_image_list.h"
 
-class QTabBar;
+#include <QTabBar>
 
 namespace marvolt::store {
 class LinkStore;
@@ -59,6 +59,8 @@ class LinkViews : public QObject {
   // Start-up: categories, the first category's sections, group 0 open.
   bool LoadAtStart();
 
+  // Runs the tab change for the current tab: its sections, group 0 open.
+  void ShowCurrentCategory() { OnTabChanged(tabs_.currentIndex()); }
   // The group-change placement of the list inside the roll-down menu.
   void PlaceListForGroup(int group);
   const std::shared_ptr<ItemImageList>& ImageList() const { return images_; }

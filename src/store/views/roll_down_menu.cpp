@@ -44,10 +44,18 @@ void RollDownMenu::SetGroupCaption(int index, const QString& caption) {
 void RollDownMenu::RemoveGroup(int index) {
   if (index < 0 || index >= GroupCount()) return;
   captions_.removeAt(index);
-  if (current_ >= GroupCount()) current_ = GroupCount() - 1;
+  const bool wasCurrent = index == current_;
+  if (index < current_) --current_;
+  if (wasCurrent) current_ = -1;
   scroll_ = std::min(scroll_, MaxScroll());
   hot_ = pressed_ = -1;
   update();
+  // The open group is gone: its neighbour opens instead.
+  if (wasCurrent && GroupCount() > 0) {
+    SetCurrentGroup(std::min(index, GroupCount() - 1));
+  } else {
+    emit GroupsRearranged();
+  }
 }
 
 void RollDownMenu::InsertGroup(int index, const QString& caption) {

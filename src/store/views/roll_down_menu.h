@@ -19,6 +19,7 @@ class RollDownMenu : public QWidget {
   int GroupCount() const { return static_cast<int>(captions_.size()); }
   QString GroupCaption(int index) const;
   void SetGroupCaption(int index, const QString& caption);
+  // Removing the open group opens its neighbour (CurrentGroupChanged).
   void RemoveGroup(int index);
   void InsertGroup(int index, const QString& caption);
 
@@ -44,6 +45,8 @@ class RollDownMenu : public QWidget {
 
  signals:
   void CurrentGroupChanged(int index);
+  // Headers moved without a change of the open section.
+  void GroupsRearranged();
   void HeaderRightReleased(int index, const QPoint& globalPos);
   void RightReleasedOutsideHeaders(const QPoint& globalPos);
 

@@ -1,0 +1,62 @@
+#pragma once
+// A real MainWindow over a temporary program directory, with its questions
+// answered from a script and its waits set to zero.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main_window.h"
+#include "platform/window_control.h"
+#include "scripted_questions.h"
+#include "store_fixture.h"
+
+namespace marvolt::testing {
+
+class MainWindowHarness {
+ public:
+  MainWindowHarness() { QDir(dir.path()).mkpath(QStringLiteral("Files")); }
+
+  QString ProgramDir() const { return dir.path(); }
+  QString FilePath(const QString& name) const { return dir.path() + QStringLiteral("/Files/") + name; }
+  std::string StorePath() const { return FilePath(QStringLiteral("kv.dit")).toStdString(); }
+
+  bool WriteStoreFile(const StoreContent& content, const QString& name = QStringLiteral("kv.dit"),
+                      const std::string& password = kStorePassword) {
+    return WriteStore(FilePath(name).toStdString(), content, password);
+  }
+
+  void WriteConfig(const QByteArray& bytes) {
+    QFile f(FilePath(QStringLiteral("config.ini")));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+  }
+
+  MainWindow& Create(bool show = true) {
+    MainWindowEnv env;
+    env.programDir = dir.path();
+    env.waits = StartWaits{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
+    env.questions = &questions;
+    env.windowControl = windowControl.get();
+    env.endProgram = [this] { ++endCalls; };
+    window = std::make_unique<MainWindow>(env);
+    if (show) window->show();
+    return *window;
+  }
+
+  // Creates, shows and runs the creation sequence.
+  MainWindow& Start() {
+    Create();
+    started = window->RunCreationSequence();
+    return *window;
+  }
+
+  QTemporaryDir dir;
+  ScriptedQuestions questions;
+  std::unique_ptr<platform::WindowControl> windowControl = platform::CreateWindowControl();
+  std::unique_ptr<MainWindow> window;
+  int endCalls = 0;
+  bool started = false;
+};
+
+}  // namespace marvolt::testing

@@ -1,0 +1,225 @@
+// The three views over a real store: order, numbering, tab and group changes.
+#include <QTabBar>
+#include <QtTest>
+
+#include "main_window_harness.h"
+#include "store/catalogue.h"
+
+using namespace marvolt;
+using namespace marvolt::testing;
+
+namespace {
+
+QStringList Groups(const views::RollDownMenu& m) {
+  QStringList groups;
+  for (int i = 0; i < m.GroupCount(); ++i) groups << m.GroupCaption(i);
+  return groups;
+}
+
+QStringList Rows(const views::ItemList& l) {
+  QStringList rows;
+  for (int i = 0; i < l.RowCount(); ++i) rows << l.RowText(i);
+  return rows;
+}
+
+// The views alone, without the main window, over a store file.
+struct ViewsRig {
+  explicit ViewsRig(const StoreContent& content) {
+    QDir(dir.path()).mkpath(QStringLiteral("Files"));
+    path = (dir.path() + QStringLiteral("/Files/kv.dit")).toStdString();
+    ok = WriteStore(path, content) && store.Connect(path, kStorePassword) && store.AttachRecordSet();
+    tabs.addTab(QStringLiteral("分要"));
+    groups.resize(274, 440);
+    list.setParent(&groups);
+    views::ViewHooks hooks;
+    hooks.fatal = [this](const QString& m) { fatal << m; };
+    hooks.letMessagesRun = [this] {
+      if (duringLoad) duringLoad();
+    };
+    v = std::make_unique<views::LinkViews>(store, tabs, groups, list, dir.path(), hooks);
+    v->CreateItemImageList(list);
+  }
+  QTemporaryDir dir;
+  std::string path;
+  store::LinkStore store;
+  QTabBar tabs;
+  views::RollDownMenu groups;
+  views::ItemList list;
+  std::unique_ptr<views::LinkViews> v;
+  std::function<void()> duringLoad;
+  QStringList fatal;
+  bool ok = false;
+};
+
+}  // namespace
+
+class ViewsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sectionsWithoutPositionsAreNumberedInLoadedOrder() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "一", std::nullopt}, {"甲", "二", std::nullopt}, {"甲", "三", std::nullopt}};
+    ViewsRig rig(c);
+    QVERIFY(rig.ok);
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(Groups(rig.groups), QStringList({"一", "二", "三"}));
+    QCOMPARE(ReadRows(rig.path, "select * from 栏目表 order by 位置标识", {"栏目名", "位置标识"}),
+             (std::vector<std::string>{"一|1", "二|2", "三|3"}));
+  }
+
+  // Rows without a position come first and get their place in that load;
+  // numbered rows keep theirs.
+  void itemsWithoutPositionSortFirstAndAreNumbered() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    c.items = {{"甲", "S", "b", "/nonexistent/b", 5}, {"甲", "S", "a", "/nonexistent/a", 2},
+               {"甲", "S", "new", "https://example.com/", std::nullopt}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(Rows(rig.list), QStringList({"new", "a", "b"}));
+    QCOMPARE(ReadRows(rig.path, "select * from 项目表 order by 项目名", {"项目名", "位置标识"}),
+             (std::vector<std::string>{"a|2", "b|5", "new|1"}));
+  }
+
+  void emptyCategoryTableKeepsTheFormTab() {
+    ViewsRig rig(StoreContent{});
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(rig.tabs.count(), 1);
+    QCOMPARE(rig.tabs.tabText(0), QStringLiteral("分要"));
+    QCOMPARE(rig.groups.GroupCount(), 0);
+    QCOMPARE(rig.list.RowCount(), 0);
+    QVERIFY(!rig.v->SectionsPresent());
+    QCOMPARE(rig.list.geometry(), QRect(0, 0, 274, 440));
+    QVERIFY(rig.fatal.isEmpty());
+  }
+
+  void switchingTabsRebuildsGroupsAndRows() {
+    StoreContent c;
+    c.categories = {"空", "满"};
+    c.sections = {{"满", "S1", 1}, {"满", "S2", 2}};
+    c.items = {{"满", "S1", "x", "https://a/", 1}, {"满", "S2", "y", "https://b/", 1}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    // A category without sections: the list covers the roll-down area.
+    QCOMPARE(rig.groups.GroupCount(), 0);
+    QCOMPARE(rig.list.geometry(), QRect(0, 0, 274, 440));
+    QVERIFY(!rig.v->SectionsPresent());
+    QCOMPARE(rig.v->CurrentSection(), QString());
+    rig.tabs.setCurrentIndex(1);
+    QCOMPARE(rig.v->CurrentCategory(), QStringLiteral("满"));
+    QCOMPARE(Groups(rig.groups), QStringList({"S1", "S2"}));
+    QCOMPARE(rig.groups.CurrentGroup(), 0);
+    QCOMPARE(Rows(rig.list), QStringList({"x"}));
+    QCOMPARE(rig.list.geometry(), QRect(0, 22, 271, 440 - 2 * 22));
+    // Group change: the list moves under the open header and shows its rows.
+    rig.groups.SetCurrentGroup(1);
+    QCOMPARE(Rows(rig.list), QStringList({"y"}));
+    QCOMPARE(rig.list.geometry(), QRect(0, 44, 271, 396));
+    QCOMPARE(rig.v->CurrentSection(), QStringLiteral("S2"));
+    QCOMPARE(rig.v->CurrentSectionIndex(), 1);
+    // And back: nothing of the other category stays.
+    rig.tabs.setCurrentIndex(0);
+    QCOMPARE(rig.groups.GroupCount(), 0);
+    QCOMPARE(rig.list.RowCount(), 0);
+    QCOMPARE(rig.list.geometry(), QRect(0, 0, 274, 440));
+  }
+
+  // A handler that opens the shared record set while groups are added must
+  // not cut the load short.
+  void aHandlerUsingTheRecordSetDuringTheLoadDoesNotDisturbIt() {
+    StoreContent c;
+    c.categories = {"甲"};
+    for (int i = 1; i <= 6; ++i) c.sections.push_back({"甲", "S" + std::to_string(i), i});
+    ViewsRig rig(c);
+    rig.duringLoad = [&rig] {
+      rig.store.Open(store::sql::SelectCategories());
+      rig.store.MoveNext();
+    };
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(rig.groups.GroupCount(), 6);
+  }
+
+  void namesWithQuotesAndWildcardsShowAndLoad() {
+    StoreContent c;
+    c.categories = {"O'Neil's"};
+    c.sections = {{"O'Neil's", "100%_--", 1}};
+    c.items = {{"O'Neil's", "100%_--", "it's", "https://x/?a='1'", 1}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(rig.tabs.tabText(0), QStringLiteral("O'Neil's"));
+    QCOMPARE(Groups(rig.groups), QStringList({"100%_--"}));
+    QCOMPARE(Rows(rig.list), QStringList({"it's"}));
+  }
+
+  // Every row gets an image: the path's own, else Files/w.ico; nothing when
+  // neither exists.
+  void itemIconsFallBackToTheProgramIcon_data() {
+    QTest::addColumn<bool>("withProgramIcon");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");  // own, fallback or none
+    QTest::newRow("web address") << true << "https://example.com/" << "fallback";
+    QTest::newRow("missing file") << true << "/nonexistent/app" << "fallback";
+    QTest::newRow("folder") << true << "/usr/bin" << "own";
+    QTest::newRow("text file") << true << "/etc/hosts" << "own";
+    QTest::newRow("web address, no w.ico") << false << "https://example.com/" << "none";
+    QTest::newRow("folder, no w.ico") << false << "/usr/bin" << "own";
+  }
+  void itemIconsFallBackToTheProgramIcon() {
+    QFETCH(bool, withProgramIcon);
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    ViewsRig rig(StoreContent{});
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    if (withProgramIcon) QVERIFY(red.save(rig.dir.path() + QStringLiteral("/Files/w.ico"), "ico"));
+    const int index = rig.v->ItemIcon(address);
+    if (expected == "none") {
+      QCOMPARE(index, -1);
+      return;
+    }
+    QVERIFY(index >= 0);
+    const QImage image = rig.v->ImageList()->At(index).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.pixelColor(16, 16) == QColor(Qt::red), expected == "fallback");
+  }
+
+  void reloadItemsRecreatesTheImageList() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    c.items = {{"甲", "S", "a", "/usr/bin", 1}, {"甲", "S", "b", "/etc", 2}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    const auto first = rig.v->ImageList();
+    QCOMPARE(first->Count(), 2);
+    rig.v->ReloadItems();
+    QVERIFY(rig.v->ImageList() != first);
+    QCOMPARE(rig.v->ImageList()->Count(), 2);
+    QCOMPARE(Rows(rig.list), QStringList({"a", "b"}));
+  }
+
+  void failedSectionLoadIsFatal() {
+    StoreContent c;
+    c.categories = {"甲"};
+    ViewsRig rig(c);
+    QVERIFY(rig.store.Execute({"drop table 栏目表", {}}));
+    QVERIFY(!rig.v->LoadAtStart());
+    QCOMPARE(rig.fatal, QStringList({"记录集打开失败!"}));
+  }
+
+  void failedItemLoadIsFatal() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    ViewsRig rig(c);
+    QVERIFY(rig.store.Execute({"drop table 项目表", {}}));
+    QVERIFY(!rig.v->LoadAtStart());
+    QCOMPARE(rig.fatal, QStringList({"打开失败!"}));
+  }
+};
+
+QTEST_MAIN(ViewsTest)
+#include "test_views.moc"
