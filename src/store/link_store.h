@@ -29,19 +29,22 @@ class LinkStore {
   void SetErrorReporter(ErrorReporter reporter);
 
   // Opens an existing store file with its password; never creates one.
-  // False for a missing file, a wrong password or a damaged file, which is
-  // then left byte for byte as it was.
+  // False for a missing file, a wrong password or a damaged, truncated or
+  // empty file, which is then left byte for byte as it was. An empty
+  // password opens a plain (unencrypted) file. Drops any earlier connection.
   bool Connect(const std::string& path, const std::string& password);
   // Makes the record set use the connection; false without a connection.
   bool AttachRecordSet();
   bool IsConnected() const;
 
-  // Runs one statement; false on any engine error (nothing changed then).
+  // Runs one statement; false on any engine error (nothing changed then),
+  // with no report. Text after the first statement is refused.
   bool Execute(const Statement& statement);
 
   // Closes the open result, then reads the whole result of the query and
   // stands on its first row. On an engine error the reporter gets the
-  // engine's message and the result is false.
+  // engine's message (without an attached record set, a message saying so)
+  // and the result is false, with nothing open.
   bool Open(const Statement& query);
   void Close();
   bool IsOpen() const;
@@ -65,7 +68,8 @@ class LinkStore {
 
   // Searches forward from the current row, the current row included, for the
   // first row whose column equals value (byte for byte, as the engine's = on
-  // text). True and positioned there, or false and positioned past the end.
+  // text; an integer through its decimal digits; NULL equals nothing). True
+  // and positioned there, or false and positioned past the end.
   bool Find(std::string_view column, std::string_view value);
 
   // The engine's message of the last failure, for tests and tools.

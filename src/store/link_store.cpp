@@ -1,0 +1,251 @@
+#include "store/link_store.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "store/record_set.h"
+#include "store/sqlite_handles.h"
+
+namespace marvolt::store {
+
+using detail::DatabaseHandle;
+using detail::RecordSet;
+using detail::StatementHandle;
+
+struct LinkStore::Impl {
+  DatabaseHandle db;
+  bool attached = false;
+  RecordSet records;
+  ErrorReporter reporter;
+  std::string lastError;
+
+  std::string EngineMessage() const { return db ? sqlite3_errmsg(db.get()) : std::string(); }
+};
+
+namespace {
+
+// Prepares exactly one statement and binds its values. Anything after the
+// first statement is refused rather than silently dropped.
+bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std::string& error) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &raw,
+                         &tail) != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  StatementHandle stmt(raw);
+  if (!stmt) {
+    error = "empty statement";
+    return false;
+  }
+  if (tail != nullptr && *tail != '\0') {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
+    StatementHandle rest(next);
+    if (rc != SQLITE_OK || rest) {
+      error = "more than one statement";
+      return false;
+    }
+  }
+  if (sqlite3_bind_parameter_count(stmt.get()) != static_cast<int>(statement.params.size())) {
+    error = "wrong number of bound values";
+    return false;
+  }
+  int index = 1;
+  for (const Value& value : statement.params) {
+    int rc = SQLITE_OK;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      rc = sqlite3_bind_int64(stmt.get(), index, *number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+      // The statement outlives the step, so the engine need not copy.
+      rc = sqlite3_bind_text(stmt.get(), index, text->data(), static_cast<int>(text->size()),
+                             SQLITE_STATIC);
+    } else {
+      rc = sqlite3_bind_null(stmt.get(), index);
+    }
+    if (rc != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    ++index;
+  }
+  out = std::move(stmt);
+  return true;
+}
+
+RecordSet::Cell ReadCell(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+      return std::monostate{};
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+    }
+    default: {  // TEXT, and REAL as the engine prints it
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    }
+  }
+}
+
+// A wrong key shows only when a page is read; a truncated file may still
+// hold a readable first page, so its size must match the engine's page
+// count. An empty file (no pages) is no store.
+bool VerifyStore(sqlite3* db, const std::string& path, std::string& error) {
+  auto readInteger = [&](const char* sql, std::int64_t& out) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    StatementHandle stmt(raw);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    out = sqlite3_column_int64(stmt.get(), 0);
+    return true;
+  };
+  std::int64_t entries = 0;
+  std::int64_t pageCount = 0;
+  std::int64_t pageSize = 0;
+  if (!readInteger("SELECT count(*) FROM sqlite_master", entries) ||
+      !readInteger("PRAGMA page_count", pageCount) || !readInteger("PRAGMA page_size", pageSize)) {
+    return false;
+  }
+  std::error_code ec;
+  const auto fileSize = std::filesystem::file_size(path, ec);
+  if (ec || pageCount <= 0 ||
+      static_cast<std::uintmax_t>(pageCount * pageSize) != fileSize) {
+    error = "file is not a store or is damaged";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LinkStore::LinkStore() : impl_(std::make_unique<Impl>()) {}
+LinkStore::~LinkStore() = default;
+
+void LinkStore::SetErrorReporter(ErrorReporter reporter) { impl_->reporter = std::move(reporter); }
+
+bool LinkStore::Connect(const std::string& path, const std::string& password) {
+  impl_->records.Clear();
+  impl_->attached = false;
+  impl_->db.reset();
+
+  sqlite3* raw = nullptr;
+  // Read-write but never create: a missing store must fail, not appear empty.
+  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  DatabaseHandle db(raw);
+  if (rc != SQLITE_OK) {
+    impl_->lastError = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    return false;
+  }
+  // An empty password means a plain file, as the engine treats an empty key.
+  if (!password.empty() &&
+      sqlite3_key(db.get(), password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    impl_->lastError = sqlite3_errmsg(db.get());
+    return false;
+  }
+  if (!VerifyStore(db.get(), path, impl_->lastError)) return false;
+  // A large page cache keeps decrypted pages, which makes repeated full
+  // scans (the search) about as fast as on a plain file.
+  sqlite3_exec(db.get(), "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+  impl_->db = std::move(db);
+  impl_->lastError.clear();
+  return true;
+}
+
+bool LinkStore::AttachRecordSet() {
+  impl_->attached = impl_->db != nullptr;
+  return impl_->attached;
+}
+
+bool LinkStore::IsConnected() const { return impl_->db != nullptr; }
+
+bool LinkStore::Execute(const Statement& statement) {
+  if (!impl_->db) {
+    impl_->lastError = "not connected";
+    return false;
+  }
+  StatementHandle stmt;
+  if (!Prepare(impl_->db.get(), statement, stmt, impl_->lastError)) return false;
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_DONE) {
+    impl_->lastError = impl_->EngineMessage();
+    return false;
+  }
+  return true;
+}
+
+bool LinkStore::Open(const Statement& query) {
+  Close();
+  auto fail = [this](std::string message) {
+    impl_->lastError = std::move(message);
+    if (impl_->reporter) impl_->reporter(impl_->lastError);
+    return false;
+  };
+  if (!impl_->db || !impl_->attached) return fail("the record set has no connection");
+
+  StatementHandle stmt;
+  std::string error;
+  if (!Prepare(impl_->db.get(), query, stmt, error)) return fail(std::move(error));
+
+  const int columnCount = sqlite3_column_count(stmt.get());
+  std::vector<std::string> columns;
+  columns.reserve(static_cast<std::size_t>(columnCount));
+  for (int i = 0; i < columnCount; ++i) {
+    const char* name = sqlite3_column_name(stmt.get(), i);
+    columns.emplace_back(name ? name : "");
+  }
+  std::vector<RecordSet::Cell> cells;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    for (int i = 0; i < columnCount; ++i) cells.push_back(ReadCell(stmt.get(), i));
+  }
+  if (rc != SQLITE_DONE) return fail(impl_->EngineMessage());
+  impl_->records.Reset(std::move(columns), std::move(cells));
+  return true;
+}
+
+void LinkStore::Close() { impl_->records.Clear(); }
+bool LinkStore::IsOpen() const { return impl_->records.IsOpen(); }
+
+int LinkStore::RecordCount() const { return impl_->records.RecordCount(); }
+bool LinkStore::MoveFirst() { return impl_->records.MoveFirst(); }
+bool LinkStore::MoveNext() { return impl_->records.MoveNext(); }
+bool LinkStore::AtEnd() const { return impl_->records.AtEnd(); }
+int LinkStore::Position() const { return impl_->records.Position(); }
+
+std::string LinkStore::ReadText(std::string_view column) const {
+  const auto* cell = impl_->records.Current(column);
+  if (cell == nullptr) return {};
+  if (const auto* text = std::get_if<std::string>(cell)) return *text;
+  if (const auto* number = std::get_if<std::int64_t>(cell)) return std::to_string(*number);
+  return {};
+}
+
+std::int64_t LinkStore::ReadInteger(std::string_view column, std::int64_t otherwise) const {
+  const auto* cell = impl_->records.Current(column);
+  if (cell == nullptr) return otherwise;
+  if (std::holds_alternative<std::monostate>(*cell)) return 0;
+  if (const auto* number = std::get_if<std::int64_t>(cell)) return *number;
+  return otherwise;
+}
+
+bool LinkStore::Find(std::string_view column, std::string_view value) {
+  return impl_->records.Find(column, value);
+}
+
+std::string LinkStore::LastError() const { return impl_->lastError; }
+
+}  // namespace marvolt::store
