@@ -138,6 +138,9 @@ bool MainWindow::RunCreationSequence() {
   // 18.
   if (!OpenStore()) return false;
   if (!views_->LoadAtStart()) return false;
+  // The window's first size change after the sequence: the views take
+  // their places and the list's column its width.
+  ArrangeViews();
   // 19. - 20.
   LetMessagesRun();
   platform::TrimWorkingSet();
