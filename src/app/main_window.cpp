@@ -36,6 +36,30 @@ MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
   hooks.trimWorkingSet = [] { platform::TrimWorkingSet(); };
   views_ = std::make_unique<views::LinkViews>(数据库连接1, *高级选择夹1, *卷帘式菜单1, *超级列表框1, env_.programDir,
                                               std::move(hooks), this);
+  BuildCommands();
+}
+
+void MainWindow::BuildCommands() {
+  if (!env_.questions) return;
+  const CommandContext context{数据库连接1, *views_,  *高级选择夹1, *卷帘式菜单1, *超级列表框1, *env_.questions, clicked_,
+                               [this](bool onTop) { SetAlwaysOnTop(onTop); }};
+  categories_ = std::make_unique<CategoryCommands>(context);
+  sections_ = std::make_unique<SectionCommands>(context);
+
+  const QList<QAction*> category = 分类菜单->actions();
+  connect(category[0], &QAction::triggered, this, [this] { categories_->NewCategory(); });
+  connect(category[1], &QAction::triggered, this, [this] { categories_->DeleteCategory(); });
+  connect(category[2], &QAction::triggered, this, [this] { categories_->RenameCategory(); });
+  const QList<QAction*> section = 栏目菜单->actions();
+  connect(section[0], &QAction::triggered, this, [this] { sections_->AddSection(); });
+  connect(section[1], &QAction::triggered, this, [this] { sections_->DeleteSection(); });
+  connect(section[2], &QAction::triggered, this, [this] { sections_->RenameSection(); });
+
+  // The tab right-click opens the form's "分类" menu as a plain popup.
+  connect(this, &MainWindow::TabRightReleased, this, [this](int index, const QPoint& globalPos) {
+    clicked_.ClickedCategoryIndex = index;
+    分类菜单->popup(globalPos);
+  });
 }
 
 MainWindow::~MainWindow() = default;
@@ -93,6 +117,7 @@ void MainWindow::BuildForm() {
 void MainWindow::BuildFormMenu() {
   auto fill = [this](const char* title, std::initializer_list<const char*> entries) {
     auto* menu = new QMenu(QString::fromUtf8(title), this);
+    menu->setObjectName(QString::fromUtf8(title));
     for (const char* entry : entries) menu->addAction(QString::fromUtf8(entry));
     return menu;
   };

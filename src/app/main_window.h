@@ -12,6 +12,9 @@
 #include "app/main_window_env.h"
 #include "app/settings_file.h"
 #include "app/spin_control.h"
+#include "organize/category_commands.h"
+#include "organize/command_context.h"
+#include "organize/section_commands.h"
 #include "store/link_store.h"
 #include "store/views/item_list.h"
 #include "store/views/link_views.h"
@@ -41,6 +44,9 @@ class MainWindow : public QWidget {
   void ShowAboutWindow();
 
   views::LinkViews& Views() { return *views_; }
+  CategoryCommands& Categories() { return *categories_; }
+  SectionCommands& Sections() { return *sections_; }
+  ClickedIndexes& Clicked() { return clicked_; }
   store::LinkStore& Store() { return 数据库连接1; }
   const SettingsFile& Settings() const { return settings_; }
   const MainWindowEnv& Env() const { return env_; }
@@ -78,6 +84,7 @@ class MainWindow : public QWidget {
  private:
   void BuildForm();
   void BuildFormMenu();
+  void BuildCommands();
   void DressMainWindow();
   bool OpenStore();
   void Fatal(const QString& message);
@@ -90,6 +97,9 @@ class MainWindow : public QWidget {
   SettingsFile settings_;
   store::LinkStore 数据库连接1;
   std::unique_ptr<views::LinkViews> views_;
+  ClickedIndexes clicked_;
+  std::unique_ptr<CategoryCommands> categories_;
+  std::unique_ptr<SectionCommands> sections_;
   bool created_ = false;
   bool ended_ = false;
 };

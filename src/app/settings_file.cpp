@@ -90,7 +90,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A temporary file beside path, renamed over it once complete, so a reader
 // sees the old file or the new one, never a half-written one. mode: the
 // permissions to keep; a new file gets the default ones (0666 less umask).
-bool WriteAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+bool WriteAtomically(const std::string& path, std::string_view bytes, bool keepMode, mode_t mode) {
   static std::atomic<unsigned> counter{0};
   std::string temp;
   UniqueFd fd;
@@ -102,7 +102,7 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::optio
   if (!fd.ok()) return false;
 
   bool ok = WriteAll(fd.get(), bytes);
-  if (ok && mode) ok = ::fchmod(fd.get(), *mode) == 0;
+  if (ok && keepMode) ok = ::fchmod(fd.get(), mode) == 0;
   if (ok) ok = ::fsync(fd.get()) == 0;
   if (!fd.Close()) ok = false;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -154,9 +154,9 @@ WriteResult IniFile::Write(std::string_view section, std::string_view key, std::
 
   const FileBytes file = ReadWholeFile(path_);
   if (file.status == ReadStatus::Failed) return WriteResult::IoError;
-  const std::optional<mode_t> mode = file.status == ReadStatus::Ok ? std::optional<mode_t>(file.mode) : std::nullopt;
   const std::string updated = ini::SetValue(file.bytes, *gbkSection, *gbkKey, *gbkValue);
-  return WriteAtomically(path_, updated, mode) ? WriteResult::Ok : WriteResult::IoError;
+  return WriteAtomically(path_, updated, file.status == ReadStatus::Ok, file.mode) ? WriteResult::Ok
+                                                                                      : WriteResult::IoError;
 }
 
 }  // namespace marvolt

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "organize/questions.h"
 
@@ -19,6 +20,7 @@ class ScriptedQuestions : public Questions {
  public:
   int Message(const QString& text, const QString& caption, unsigned flags) override {
     messages.append({text, caption, flags});
+    if (onMessage) onMessage();
     if (!messageAnswers.empty()) {
       const int answer = messageAnswers.front();
       messageAnswers.pop_front();
@@ -46,6 +48,8 @@ class ScriptedQuestions : public Questions {
     return texts;
   }
 
+  // Runs while a message is "open", to look at the program's state then.
+  std::function<void()> onMessage;
   std::deque<int> messageAnswers;
   std::deque<QString> inputAnswers;
   std::deque<QString> fileAnswers;
