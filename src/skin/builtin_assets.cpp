@@ -1,0 +1,42 @@
+#include "skin/builtin_assets.h"
+
+#include <QFile>
+
+#include "skin/skin_paint.h"
+
+static void InitSkinResources() {
+  Q_INIT_RESOURCE(skin_assets);
+}
+
+namespace marvolt::skin {
+
+namespace {
+QByteArray ReadResource(const char* name) {
+  InitSkinResources();
+  QFile file(QStringLiteral(":/marvolt/skin/") + QLatin1String(name));
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  return file.readAll();
+}
+}  // namespace
+
+QByteArray BuiltinSkinImage() {
+  static const QByteArray bytes = ReadResource("skin.jpg");
+  return bytes;
+}
+
+QImage CheckImage() {
+  static const QImage image = DecodeImage(ReadResource("check.png"));
+  return image;
+}
+
+QImage IconStrip() {
+  static const QImage image = DecodeImage(ReadResource("icons.png"));
+  return image;
+}
+
+QImage BoxPanelStrip() {
+  static const QImage image = DecodeImage(ReadResource("panel.png"));
+  return image;
+}
+
+}  // namespace marvolt::skin
