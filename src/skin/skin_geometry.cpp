@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace marvolt::skin {
 
@@ -43,30 +45,55 @@ QRect MaximizedGeometry(const QRect& workArea) {
 }
 
 QRegion RoundRectRegion(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
-  const int width = right - left;
-  const int height = bottom - top;
-  if (width <= 0 || height <= 0) return QRegion();
-  const double rx = std::min(ellipseWidth, width) / 2.0;
-  const double ry = std::min(ellipseHeight, height) / 2.0;
-  // A pixel belongs to the region when its centre lies inside the shape.
-  auto insetOf = [&](int row) {
-    const double cy = row + 0.5;
-    double dy = 0;
-    if (cy < ry) dy = ry - cy;
-    else if (cy > height - ry) dy = cy - (height - ry);
-    if (dy <= 0 || ry <= 0) return 0;
-    const double t = std::min(1.0, dy / ry);
-    const double half = rx * std::sqrt(1.0 - t * t);
-    return std::clamp(int(std::ceil(rx - half - 0.5)), 0, width / 2);
-  };
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  // The system's round-rect regions leave out the last column and row.
+  --right;
+  --bottom;
+  if (right <= left || bottom <= top) return QRegion();
+  ellipseWidth = std::min(right - left, std::abs(ellipseWidth));
+  ellipseHeight = std::min(bottom - top, std::abs(ellipseHeight));
+  if (ellipseWidth < 2 || ellipseHeight < 2) return QRegion(left, top, right - left, bottom - top);
+
+  // Midpoint walk along the corner ellipse: insets[k] is the inset of the
+  // k-th row from the ellipse's middle row downwards.
+  std::vector<int> insetBelow(size_t(ellipseHeight) + 1, 0);
+  const qint64 a = ellipseWidth - 1;
+  const qint64 b = ellipseHeight - 1;
+  const qint64 asq = 8 * a * a;
+  const qint64 bsq = 8 * b * b;
+  qint64 dx = 4 * b * b * (1 - a);
+  qint64 dy = 4 * a * a * (1 + (b % 2));
+  qint64 err = dx + dy + a * a * (b % 2);
+  int x = 0;
+  int y = ellipseHeight / 2;
+  while (x <= ellipseWidth / 2) {
+    const qint64 e2 = 2 * err;
+    if (e2 >= dx) {
+      ++x;
+      dx += bsq;
+      err += dx;
+    }
+    if (e2 <= dy) {
+      ++y;
+      dy += asq;
+      err += dy;
+      if (y <= ellipseHeight) insetBelow[size_t(y)] = x;
+    }
+  }
+  // Rows 0 .. h/2 - 1 mirror the lower half; then the middle band; then the
+  // lower corner rows.
   QRegion region;
-  int row = 0;
-  while (row < height) {
-    const int inset = insetOf(row);
-    int end = row + 1;
-    while (end < height && insetOf(end) == inset) ++end;
-    if (width - 2 * inset > 0) region += QRect(left + inset, top + row, width - 2 * inset, end - row);
-    row = end;
+  const int half = ellipseHeight / 2;
+  for (int i = 0; i < half; ++i) {
+    const int inset = insetBelow[size_t(b - i)];
+    region += QRect(left + inset, top + i, right - left - 2 * inset, 1);
+  }
+  const int bandBottom = bottom - ellipseHeight + half + 1;  // exclusive
+  if (bandBottom > top + half) region += QRect(left, top + half, right - left, bandBottom - (top + half));
+  for (int i = half + 1; i < ellipseHeight; ++i) {
+    const int inset = insetBelow[size_t(i)];
+    region += QRect(left + inset, bottom - ellipseHeight + i, right - left - 2 * inset, 1);
   }
   return region;
 }

@@ -216,6 +216,9 @@ void SkinHost::DrawBackground() {
       }
     } else {
       p.setClipRegion(RoundRectRegion(6, 6, w - 5, h - 5, 4, 4));
+      // Also follow the frame's rounded outline, so no skin shows outside it
+      // at the corners.
+      if (options_.cornerMode != 0) p.setClipPath(RoundedRectPath(6, 6, w - 11, h - 11, 8), Qt::IntersectClip);
       if (!image_.isNull()) {
         p.fillRect(QRect(0, 0, w, h), ToQColor(SkinColour(averageColour_, 254)));
         QRect drawn;
@@ -269,7 +272,7 @@ QRegion SkinHost::Region() const {
 }
 
 QRect SkinHost::ControlsArea() const {
-  return QRect(QPoint(7, 7), QPoint(size_.width() - 7, size_.height() - 7));
+  return QRect(7, 7, size_.width() - 14, size_.height() - 14);
 }
 
 QRegion SkinHost::ControlsClip() const {

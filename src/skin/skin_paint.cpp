@@ -102,7 +102,10 @@ void DrawEffectText(QPainter& painter, const QRect& rect, const QString& text, c
   if (text.isEmpty() || rect.isEmpty()) return;
   const QFontMetrics fm(font);
   QString shown = text;
-  if ((flags & Qt::TextSingleLine) && !(flags & Qt::TextWordWrap)) {
+  // elidedText counts a mnemonic's "&" as a character: elide only what does
+  // not fit.
+  if ((flags & Qt::TextSingleLine) && !(flags & Qt::TextWordWrap) &&
+      fm.size(flags & (Qt::TextShowMnemonic | Qt::TextSingleLine), text).width() > rect.width()) {
     shown = fm.elidedText(text, Qt::ElideRight, rect.width(), flags & Qt::TextShowMnemonic);
   }
   // The effect is laid around the text's own box, not the whole rectangle.

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Screenshots of the skinned layer: starts Xvfb on a free display with the
+# xcompmgr compositor, shows each scene of tools/skin_showcase and saves the
+# screen as a PNG in $BUILD_DIR/screenshots (printing each path).
+# Assumes the build exists (BUILD_DIR, default build/). Add a scene with
+#   shot NAME COMMAND [ARGS...]
+# at the end of this file: COMMAND runs while the screen is saved.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+OUT_DIR="${OUT_DIR:-$BUILD_DIR/screenshots}"
+SHOWCASE="$BUILD_DIR/tools/skin_showcase/skin_showcase"
+SHOT_DELAY="${SHOT_DELAY:-1.5}"   # seconds a scene gets before the screen is saved
+SCREEN="${SCREEN:-1024x768x24}"
+
+for tool in Xvfb xcompmgr import xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+[ -x "$SHOWCASE" ] || { echo "no $SHOWCASE: build first (scripts/build.sh)" >&2; exit 1; }
+mkdir -p "$OUT_DIR"
+
+display=""
+for n in $(seq 91 160); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 "$SCREEN" -nolisten tcp +extension Composite >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+xcompmgr >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.3
+
+export QT_QPA_PLATFORM=xcb
+export LANG="${LANG:-C.UTF-8}"
+
+# shot NAME COMMAND [ARGS...]: runs the command, waits SHOT_DELAY, saves the
+# screen as NAME.png, ends the command.
+shot() {
+  local name="$1"; shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$SHOT_DELAY"
+  import -window root "$OUT_DIR/$name.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$OUT_DIR/$name.png"
+}
+
+scene() { shot "$1" "$SHOWCASE" "$1"; }
+
+scene window
+scene window-reskinned
+scene menu
+scene menu-edge
+scene msgbox
+scene msgbox-info
+scene msgbox-long
