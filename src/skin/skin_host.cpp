@@ -94,6 +94,7 @@ bool SkinHost::Attach(QWidget* window, const HostOptions& options) {
     window->setAttribute(Qt::WA_TranslucentBackground, true);
   }
   translucent_ = compositor && window->testAttribute(Qt::WA_TranslucentBackground);
+  compositor_ = compositor;
 
   window->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
   window->setMouseTracking(true);
@@ -317,6 +318,8 @@ void SkinHost::Compose() {
 }
 
 QImage SkinHost::Buffer() {
+  // A hidden window gets its resize event only when shown.
+  if (window_ && window_->size() != size_) HandleResize(window_->size());
   if (dirty_ || buffer_.isNull()) Compose();
   return buffer_;
 }
@@ -693,14 +696,14 @@ void SkinHost::PlaySteps(const std::vector<AnimationStep>& steps) {
       QRegion part = shape.intersected(VisibleRect(size_, step));
       if (part.isEmpty() || step.alpha <= 0) part = QRegion(0, 0, 1, 1);
       window_->setMask(part);
-      window_->setWindowOpacity(std::max(step.alpha, 1) / 255.0);
+      if (compositor_) window_->setWindowOpacity(std::max(step.alpha, 1) / 255.0);
     }
     window_->repaint();
     AnimationPause(step.pauseMs);
   }
   if (!self || !window_) return;
   frame_.reset();
-  if (!translucent_) window_->setWindowOpacity(1.0);
+  if (!translucent_ && compositor_) window_->setWindowOpacity(1.0);
   ApplyShape();
   window_->repaint();
 }
@@ -719,7 +722,7 @@ bool SkinHost::ShowSteps(const std::vector<AnimationStep>& steps) {
     frame_ = RenderStep(Buffer(), steps.front());
   } else {
     window_->setMask(QRegion(0, 0, 1, 1));
-    window_->setWindowOpacity(1 / 255.0);
+    if (compositor_) window_->setWindowOpacity(1 / 255.0);
   }
   window_->show();
   PlaySteps(steps);

@@ -184,6 +184,7 @@ class SkinHost : public QObject {
   int closeAnimation_ = 0;
   bool resizable_ = false;
   bool translucent_ = false;
+  bool compositor_ = false;
   bool hadMaximizeBox_ = false;
   bool maximized_ = false;
   QRect normalGeometry_;
