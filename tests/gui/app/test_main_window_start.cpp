@@ -4,6 +4,7 @@
 
 #include "app/settings_file.h"
 #include "main_window_harness.h"
+#include "view_contents.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -24,24 +25,6 @@ StoreContent SmallStore() {
              {"常用", "网站", "本机", "http://127.0.0.1/", 2},
              {"常用", "程序", "bash", "/usr/bin/bash", 1}};
   return c;
-}
-
-QStringList Tabs(const MainWindow& w) {
-  QStringList tabs;
-  for (int i = 0; i < w.高级选择夹1->count(); ++i) tabs << w.高级选择夹1->tabText(i);
-  return tabs;
-}
-
-QStringList Groups(const MainWindow& w) {
-  QStringList groups;
-  for (int i = 0; i < w.卷帘式菜单1->GroupCount(); ++i) groups << w.卷帘式菜单1->GroupCaption(i);
-  return groups;
-}
-
-QStringList Rows(const MainWindow& w) {
-  QStringList rows;
-  for (int i = 0; i < w.超级列表框1->RowCount(); ++i) rows << w.超级列表框1->RowText(i);
-  return rows;
 }
 
 }  // namespace
@@ -88,10 +71,10 @@ class MainWindowStartTest : public QObject {
     QVERIFY(h.started);
     QVERIFY(QFile::exists(h.FilePath(QStringLiteral("kv.dit"))));
     QCOMPARE(FileHash(h.FilePath(QStringLiteral("kv.bak"))), templateHash);
-    QCOMPARE(Tabs(w), QStringList({"常用", "工作"}));
-    QCOMPARE(Groups(w), QStringList({"网站", "程序"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"常用", "工作"}));
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"网站", "程序"}));
     QCOMPARE(w.卷帘式菜单1->CurrentGroup(), 0);
-    QCOMPARE(Rows(w), QStringList({"示例", "本机"}));
+    QCOMPARE(RowTexts(*w.超级列表框1), QStringList({"示例", "本机"}));
     QVERIFY(h.questions.messages.isEmpty());
     QCOMPARE(h.endCalls, 0);
     QVERIFY(w.IsAlwaysOnTop());
@@ -142,7 +125,7 @@ class MainWindowStartTest : public QObject {
     if (setup == "none") QVERIFY(!QFile::exists(h.FilePath(QStringLiteral("kv.dit"))));
     if (!before.isEmpty()) QCOMPARE(FileHash(h.FilePath(QStringLiteral("kv.dit"))), before);
     // Nothing of the store reached the views.
-    QCOMPARE(Tabs(w), QStringList({"分要"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"分要"}));
   }
 
   void passwordComesFromTheSettings() {
@@ -152,7 +135,7 @@ class MainWindowStartTest : public QObject {
              WriteResult::Ok);
     MainWindow& w = h.Start();
     QVERIFY(h.started);
-    QCOMPARE(Tabs(w), QStringList({"常用", "工作"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"常用", "工作"}));
   }
 
   void windowSizeComesFromTheSettings_data() {

@@ -3,24 +3,13 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "view_contents.h"
 #include "store/catalogue.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
 
 namespace {
-
-QStringList Groups(const views::RollDownMenu& m) {
-  QStringList groups;
-  for (int i = 0; i < m.GroupCount(); ++i) groups << m.GroupCaption(i);
-  return groups;
-}
-
-QStringList Rows(const views::ItemList& l) {
-  QStringList rows;
-  for (int i = 0; i < l.RowCount(); ++i) rows << l.RowText(i);
-  return rows;
-}
 
 // The views alone, without the main window, over a store file.
 struct ViewsRig {
@@ -64,7 +53,7 @@ class ViewsTest : public QObject {
     ViewsRig rig(c);
     QVERIFY(rig.ok);
     QVERIFY(rig.v->LoadAtStart());
-    QCOMPARE(Groups(rig.groups), QStringList({"一", "二", "三"}));
+    QCOMPARE(GroupCaptions(rig.groups), QStringList({"一", "二", "三"}));
     QCOMPARE(ReadRows(rig.path, "select * from 栏目表 order by 位置标识", {"栏目名", "位置标识"}),
              (std::vector<std::string>{"一|1", "二|2", "三|3"}));
   }
@@ -79,7 +68,7 @@ class ViewsTest : public QObject {
                {"甲", "S", "new", "https://example.com/", std::nullopt}};
     ViewsRig rig(c);
     QVERIFY(rig.v->LoadAtStart());
-    QCOMPARE(Rows(rig.list), QStringList({"new", "a", "b"}));
+    QCOMPARE(RowTexts(rig.list), QStringList({"new", "a", "b"}));
     QCOMPARE(ReadRows(rig.path, "select * from 项目表 order by 项目名", {"项目名", "位置标识"}),
              (std::vector<std::string>{"a|2", "b|5", "new|1"}));
   }
@@ -110,13 +99,13 @@ class ViewsTest : public QObject {
     QCOMPARE(rig.v->CurrentSection(), QString());
     rig.tabs.setCurrentIndex(1);
     QCOMPARE(rig.v->CurrentCategory(), QStringLiteral("满"));
-    QCOMPARE(Groups(rig.groups), QStringList({"S1", "S2"}));
+    QCOMPARE(GroupCaptions(rig.groups), QStringList({"S1", "S2"}));
     QCOMPARE(rig.groups.CurrentGroup(), 0);
-    QCOMPARE(Rows(rig.list), QStringList({"x"}));
+    QCOMPARE(RowTexts(rig.list), QStringList({"x"}));
     QCOMPARE(rig.list.geometry(), QRect(0, 22, 271, 440 - 2 * 22));
     // Group change: the list moves under the open header and shows its rows.
     rig.groups.SetCurrentGroup(1);
-    QCOMPARE(Rows(rig.list), QStringList({"y"}));
+    QCOMPARE(RowTexts(rig.list), QStringList({"y"}));
     QCOMPARE(rig.list.geometry(), QRect(0, 44, 271, 396));
     QCOMPARE(rig.v->CurrentSection(), QStringLiteral("S2"));
     QCOMPARE(rig.v->CurrentSectionIndex(), 1);
@@ -150,8 +139,8 @@ class ViewsTest : public QObject {
     ViewsRig rig(c);
     QVERIFY(rig.v->LoadAtStart());
     QCOMPARE(rig.tabs.tabText(0), QStringLiteral("O'Neil's"));
-    QCOMPARE(Groups(rig.groups), QStringList({"100%_--"}));
-    QCOMPARE(Rows(rig.list), QStringList({"it's"}));
+    QCOMPARE(GroupCaptions(rig.groups), QStringList({"100%_--"}));
+    QCOMPARE(RowTexts(rig.list), QStringList({"it's"}));
   }
 
   // Every row gets an image: the path's own, else Files/w.ico; nothing when
@@ -198,7 +187,7 @@ class ViewsTest : public QObject {
     rig.v->ReloadItems();
     QVERIFY(rig.v->ImageList() != first);
     QCOMPARE(rig.v->ImageList()->Count(), 2);
-    QCOMPARE(Rows(rig.list), QStringList({"a", "b"}));
+    QCOMPARE(RowTexts(rig.list), QStringList({"a", "b"}));
   }
 
   void failedSectionLoadIsFatal() {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "view_contents.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -16,18 +17,6 @@ StoreContent Abc() {
     c.items.push_back({cat, std::string(cat) + "1", std::string(cat) + "-item", "https://x/", 1});
   }
   return c;
-}
-
-QStringList Tabs(const MainWindow& w) {
-  QStringList tabs;
-  for (int i = 0; i < w.高级选择夹1->count(); ++i) tabs << w.高级选择夹1->tabText(i);
-  return tabs;
-}
-
-QStringList Groups(const MainWindow& w) {
-  QStringList groups;
-  for (int i = 0; i < w.卷帘式菜单1->GroupCount(); ++i) groups << w.卷帘式菜单1->GroupCaption(i);
-  return groups;
 }
 
 // The category column of every row of the three tables.
@@ -61,7 +50,7 @@ class CategoryCommandsTest : public QObject {
     QCOMPARE(h.questions.prompts, QStringList({"输入分类名称："}));
     QCOMPARE(h.questions.MessageTexts(), QStringList({"分类名重复!"}));
     QCOMPARE(h.questions.messages[0].flags, 0x1030u);
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "分类4"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "分类4"}));
     QCOMPARE(CategoryColumn(h), before);
   }
 
@@ -73,7 +62,7 @@ class CategoryCommandsTest : public QObject {
     h.questions.inputAnswers = {QStringLiteral("a")};
     w.Categories().NewCategory();
     QVERIFY(h.questions.messages.isEmpty());
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "C", "a"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C", "a"}));
     QCOMPARE(w.高级选择夹1->currentIndex(), 3);
     QCOMPARE(w.卷帘式菜单1->GroupCount(), 0);
     QCOMPARE(w.超级列表框1->RowCount(), 0);
@@ -102,7 +91,7 @@ class CategoryCommandsTest : public QObject {
     if (command == "new") w.Categories().NewCategory();
     if (command == "rename") w.Categories().RenameCategory();
     if (command == "delete") w.Categories().DeleteCategory();
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "C"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C"}));
     QCOMPARE(CategoryColumn(h), before);
     QVERIFY(w.IsAlwaysOnTop());
   }
@@ -120,7 +109,7 @@ class CategoryCommandsTest : public QObject {
              QStringList({"你确认要删除唯一此栏目吗，删除后此分类后所有分栏的快捷方式也将被删除", "请至少保留一个分类!"}));
     QCOMPARE(h.questions.messages[0].flags, 1u);
     QCOMPARE(h.questions.messages[1].flags, 0x1030u);
-    QCOMPARE(Tabs(w), QStringList({"唯一"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"唯一"}));
     QCOMPARE(ReadRows(h.StorePath(), "select * from 栏目表", {"栏目名"}), std::vector<std::string>{"S"});
     QVERIFY(w.IsAlwaysOnTop());
   }
@@ -147,12 +136,12 @@ class CategoryCommandsTest : public QObject {
     w.Categories().DeleteCategory();
     QVERIFY(!onTopDuringQuestion);
     QVERIFY(w.IsAlwaysOnTop());
-    QCOMPARE(Tabs(w), QStringList({"A", "C"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "C"}));
     QCOMPARE(CategoryColumn(h), (std::vector<std::string>{"分类表:A", "分类表:C", "栏目表:A", "栏目表:C",
                                                           "项目表:A", "项目表:C"}));
     // What is on screen belongs to the current tab.
     QCOMPARE(w.Views().CurrentCategory(), shownAfter);
-    QCOMPARE(Groups(w), QStringList({shownAfter + "1"}));
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({shownAfter + "1"}));
     QCOMPARE(w.超级列表框1->RowText(0), shownAfter + "-item");
   }
 
@@ -165,9 +154,9 @@ class CategoryCommandsTest : public QObject {
     w.Categories().RenameCategory();
     QCOMPARE(h.questions.initials, QStringList({"C"}));
     QCOMPARE(h.questions.prompts, QStringList({"输入修改的分类名："}));
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "新名"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "新名"}));
     QCOMPARE(w.高级选择夹1->currentIndex(), 0);
-    QCOMPARE(Groups(w), QStringList({"A1"}));
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A1"}));
     QCOMPARE(w.超级列表框1->RowText(0), QStringLiteral("A-item"));
     QCOMPARE(CategoryColumn(h), (std::vector<std::string>{"分类表:A", "分类表:B", "分类表:新名", "栏目表:A",
                                                           "栏目表:B", "栏目表:新名", "项目表:A", "项目表:B",
@@ -183,7 +172,7 @@ class CategoryCommandsTest : public QObject {
     h.questions.inputAnswers = {QStringLiteral("A")};
     w.Categories().RenameCategory();
     QVERIFY(h.questions.messages.isEmpty());
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "C"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C"}));
     QCOMPARE(CategoryColumn(h), before);
   }
 
@@ -202,7 +191,7 @@ class CategoryCommandsTest : public QObject {
     // Its entries run the commands on the clicked tab.
     h.questions.inputAnswers = {QStringLiteral("丙")};
     w.分类菜单->actions()[2]->trigger();
-    QCOMPARE(Tabs(w), QStringList({"A", "B", "丙"}));
+    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "丙"}));
   }
 };
 

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "view_contents.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -16,12 +17,6 @@ StoreContent Sections(std::vector<std::pair<std::string, std::optional<int>>> se
     c.items.push_back({"甲", name, name + "-item", "https://x/", 1});
   }
   return c;
-}
-
-QStringList Groups(const MainWindow& w) {
-  QStringList groups;
-  for (int i = 0; i < w.卷帘式菜单1->GroupCount(); ++i) groups << w.卷帘式菜单1->GroupCaption(i);
-  return groups;
 }
 
 std::vector<std::string> StoredSections(const MainWindowHarness& h) {
@@ -50,7 +45,7 @@ class SectionCommandsTest : public QObject {
     w.Sections().AddSection();
     QCOMPARE(h.questions.prompts, QStringList({"输入栏目名称："}));
     QCOMPARE(h.questions.initials, QStringList({"栏目3"}));
-    QCOMPARE(Groups(w), QStringList({"A", "B", "X"}));
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A", "B", "X"}));
     QCOMPARE(w.卷帘式菜单1->CurrentGroup(), 2);
     QCOMPARE(w.超级列表框1->RowCount(), 0);
     QCOMPARE(w.超级列表框1->geometry().top(), 3 * 22);
@@ -126,7 +121,7 @@ class SectionCommandsTest : public QObject {
     w.Clicked().ClickedSectionIndex = 1;
     h.questions.messageAnswers = {box::kAnswerOk};
     w.Sections().DeleteSection();
-    QCOMPARE(Groups(w), QStringList({"A", "C"}));
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A", "C"}));
     QCOMPARE(w.Views().CurrentSection(), QStringLiteral("C"));
     QCOMPARE(w.超级列表框1->RowText(0), QStringLiteral("C-item"));
     QCOMPARE(StoredItems(h), (std::vector<std::string>{"A|A-item", "C|C-item"}));
@@ -153,7 +148,7 @@ class SectionCommandsTest : public QObject {
     w.Sections().RenameSection();
     QCOMPARE(h.questions.initials, QStringList({"B"}));
     QCOMPARE(h.questions.MessageTexts(), messages);
-    QCOMPARE(Groups(w), groups);
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), groups);
     const std::string last = groups.last().toStdString();
     QCOMPARE(StoredSections(h), (std::vector<std::string>{"甲|A|1", "甲|" + last + "|2"}));
     QCOMPARE(StoredItems(h), (std::vector<std::string>{"A|A-item", last + "|B-item"}));
@@ -195,7 +190,7 @@ class SectionCommandsTest : public QObject {
     w.Clicked().ClickedSectionIndex = clicked;
     if (move == "up") w.Sections().MoveSectionUp();
     if (move == "down") w.Sections().MoveSectionDown();
-    QCOMPARE(Groups(w), groups);
+    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), groups);
     QCOMPARE(w.卷帘式菜单1->CurrentGroup(), openAfter);
     // The open section stays open and shows its own rows.
     QCOMPARE(w.Views().CurrentSection(), openSection);
