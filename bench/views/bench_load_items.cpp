@@ -22,6 +22,7 @@ void LoadSection(benchmark::State& state) {
   }
   marvolt::store::LinkStore store;
   store.Connect(path, "640372958");
+  store.AttachRecordSet();
   QTabBar tabs;
   tabs.addTab("基准");
   marvolt::views::RollDownMenu groups;

@@ -138,6 +138,12 @@ bool MainWindow::RunCreationSequence() {
   // 3. First start: the store is made from the template.
   const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
   if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
+  // Nothing touches the store before step 18, which takes this result.
+  std::string password = settings_.ReadSetting("数据库", "密码");
+  if (password.empty()) password = kDefaultStorePassword;
+  pendingConnect_ = std::async(std::launch::async, [this, path = storePath.toStdString(), password] {
+    return 数据库连接1.Connect(path, password);
+  });
   // 4.
   WaitHandlingMessages(env_.waits.beforeDressing);
   LetMessagesRun();
@@ -173,9 +179,7 @@ bool MainWindow::RunCreationSequence() {
 }
 
 bool MainWindow::OpenStore() {
-  std::string password = settings_.ReadSetting("数据库", "密码");
-  if (password.empty()) password = kDefaultStorePassword;
-  const bool connected = 数据库连接1.Connect((env_.programDir + QStringLiteral("/Files/kv.dit")).toStdString(), password);
+  const bool connected = pendingConnect_.get();
   LetMessagesRun();
   SleepBlocking(env_.waits.afterConnect);
   if (!connected) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include "app/main_window_env.h"
@@ -100,6 +101,8 @@ class MainWindow : public QWidget {
   ClickedIndexes clicked_;
   std::unique_ptr<CategoryCommands> categories_;
   std::unique_ptr<SectionCommands> sections_;
+  // The store's key derivation is slow; it runs while the window is dressed.
+  std::future<bool> pendingConnect_;
   bool created_ = false;
   bool ended_ = false;
 };

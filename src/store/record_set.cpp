@@ -13,8 +13,9 @@ void RecordSet::Reset(std::vector<std::string> columns, std::vector<Cell> cells)
 }
 
 void RecordSet::Clear() {
-  columns_.clear();
-  cells_.clear();
+  // Give the memory back: a closed result of a large section is megabytes.
+  std::vector<std::string>().swap(columns_);
+  std::vector<Cell>().swap(cells_);
   rows_ = 0;
   position_ = 0;
   open_ = false;

@@ -40,11 +40,18 @@ std::optional<QIcon> ItemIcons::PathIcon(const QString& address) {
   QIcon icon;
   if (info.isDir()) {
     icon = ThemeIcon(QStringLiteral("folder"), QString());
-  } else if (info.isExecutable() && !info.isSymLink() && info.suffix().isEmpty()) {
+  } else if (info.isExecutable() && info.suffix().isEmpty()) {
     icon = ThemeIcon(QStringLiteral("application-x-executable"), QString());
   } else {
-    const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    icon = ThemeIcon(mime.iconName(), mime.genericIconName());
+    // The MIME lookup is the slow part of a load: one per file type.
+    const QString suffix = info.suffix().toLower();
+    const QString key = suffix.isEmpty() ? QStringLiteral("name:") + info.fileName() : suffix;
+    auto it = byType_.constFind(key);
+    if (it == byType_.constEnd()) {
+      const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+      it = byType_.insert(key, ThemeIcon(mime.iconName(), mime.genericIconName()));
+    }
+    icon = *it;
   }
   if (icon.isNull()) return std::nullopt;
   return icon;

@@ -26,6 +26,7 @@ class ItemIcons {
   std::optional<std::optional<QIcon>> fallback_;
   QMimeDatabase mimes_;
   QHash<QString, QIcon> byName_;
+  QHash<QString, QIcon> byType_;
 };
 
 // Makes the icon theme usable everywhere, also offscreen where no platform

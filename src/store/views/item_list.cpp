@@ -41,6 +41,18 @@ int ItemList::AppendRow(const QString& text, int imageIndex) {
   return topLevelItemCount() - 1;
 }
 
+void ItemList::AppendRows(const QList<Row>& rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(rows.size());
+  for (const Row& row : rows) {
+    auto* item = new QTreeWidgetItem;  // the list takes it below
+    item->setText(0, row.text);
+    if (images_ && row.imageIndex >= 0) item->setIcon(0, images_->At(row.imageIndex));
+    items.append(item);
+  }
+  addTopLevelItems(items);
+}
+
 void ItemList::SetRowText(int row, const QString& text) {
   if (QTreeWidgetItem* item = topLevelItem(row)) item->setText(0, text);
 }

@@ -20,6 +20,12 @@ class ItemList : public QTreeWidget {
 
   // Appends a row; imageIndex < 0 leaves it without an image. Returns its index.
   int AppendRow(const QString& text, int imageIndex);
+  struct Row {
+    QString text;
+    int imageIndex;
+  };
+  // Appends many rows at once (one model update instead of one per row).
+  void AppendRows(const QList<Row>& rows);
   void SetRowText(int row, const QString& text);
   QString RowText(int row) const;
   int RowCount() const { return topLevelItemCount(); }

@@ -120,17 +120,18 @@ bool LinkViews::LoadItems(const QString& category, const QString& section) {
   }
   store_.MoveFirst();
   const int n = store_.RecordCount();
-  list_.setUpdatesEnabled(false);
+  QList<ItemList::Row> rows;
+  rows.reserve(n);
   for (int i = 1; i <= n; ++i) {
     const std::string name = store_.ReadText("项目名");
     const std::string path = store_.ReadText("项目路径");
-    list_.AppendRow(Q(name), ItemIcon(Q(path)));
+    rows.append({Q(name), ItemIcon(Q(path))});
     if (store_.ReadInteger("位置标识", 0) == 0) {
       store_.Execute(store::sql::NumberItem(c, s, name, path, i));
     }
     store_.MoveNext();
   }
-  list_.setUpdatesEnabled(true);
+  list_.AppendRows(rows);
   store_.Close();
   return true;
 }
