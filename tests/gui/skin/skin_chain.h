@@ -2,10 +2,12 @@
 // Drives windows that run their own nested event loops (menus, message
 // boxes): each stage waits for its condition by polling from the event loop,
 // so it runs inside whatever loop is active. A stage whose action opens a
-// loop of its own arms the next stage first. When the chain ends or a stage
-// times out, every open menu and message box is closed so the caller returns.
+// loop of its own arms the next stage first. A stage that times out closes
+// every open menu and message box so the caller returns; so does a window
+// still open a while after the last stage (both are reported as failures).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -39,6 +41,9 @@ class Chain {
   }
   bool Finished() const { return finished_; }
   QString Failure() const { return failure_; }
+  // Every stage ran and nothing was left open or timed out.
+  bool Ok() const { return finished_ && failure_.isEmpty(); }
+  QString Report() const { return finished_ ? failure_ : QStringLiteral("unfinished; ") + failure_; }
 
  private:
   struct Stage {
@@ -50,7 +55,7 @@ class Chain {
   void Arm(size_t i) {
     if (i >= stages_.size()) {
       finished_ = true;
-      CloseLayerWindows();
+      Watch();
       return;
     }
     timers_.push_back(std::make_unique<QTimer>());
@@ -75,6 +80,27 @@ class Chain {
       if (!stages_[i].opensLoop) Arm(i + 1);
     });
     timer->start();
+  }
+
+  // Windows of the layer open when the chain ended must close on their own.
+  void Watch() {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : marvolt::skin::SkinMenu::OpenPopups()) open << w;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->property("Ex_Wnd_Flags").toInt() == 3 && w->isVisible()) open << w;
+    }
+    if (open.isEmpty()) return;
+    timers_.push_back(std::make_unique<QTimer>());
+    QTimer* watchdog = timers_.back().get();
+    watchdog->setSingleShot(true);
+    QObject::connect(watchdog, &QTimer::timeout, [this, open] {
+      bool left = false;
+      for (const auto& w : open) left = left || (w && w->isVisible());
+      if (!left) return;
+      failure_ = QStringLiteral("a window was left open after the last stage");
+      CloseLayerWindows();
+    });
+    watchdog->start(timeoutMs_);
   }
 
   std::vector<Stage> stages_;

@@ -182,7 +182,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(OpenCount(), 0);
     QVERIFY(ran_.isEmpty());
   }
@@ -216,7 +216,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get());
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(seen.topLeft(), expected);
   }
 
@@ -248,7 +248,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     menu.PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(runs, 1);
     QVERIFY(rootAlive);               // the tree still existed while the action ran,
     QVERIFY(!rootVisible);            // its clicked window hidden,
@@ -267,10 +267,14 @@ class SkinMenuTest : public QObject {
       clock.start();
     });
     chain.When(
-        "submenu open", [] { return OpenCount() == 2; }, [&] { openedAfter = clock.elapsed(); });
+        "submenu open", [] { return OpenCount() == 2; },
+        [&] {
+          openedAfter = clock.elapsed();
+          Popup(0)->close();
+        });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QVERIFY2(openedAfter >= 450, qPrintable(QString::number(openedAfter)));
   }
 
@@ -308,7 +312,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QVERIFY(ran_.isEmpty());
   }
 
@@ -338,7 +342,7 @@ class SkinMenuTest : public QObject {
                [&] { ClickEntry(Popup(1), QStringLiteral("检测更新")); });
     chain.Start(8000);
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QVERIFY2(closedAt >= 140, qPrintable(QString::number(closedAt)));
     QVERIFY2(otherOpenAt >= closedAt + 90, qPrintable(QString::number(otherOpenAt)));
     QCOMPARE(ran_, QStringList{QStringLiteral("检测更新")});
@@ -359,10 +363,11 @@ class SkinMenuTest : public QObject {
       QCOMPARE(OpenCount(), 2);
       QVERIFY(Entry(Popup(1), QStringLiteral("官方网站")));
       QVERIFY(Entry(Popup(0), QStringLiteral("关于"))->IsHot());
+      Popup(0)->close();
     });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
   }
 
   void clickOutsideClosesTheTreeWithoutAction() {
@@ -374,7 +379,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(OpenCount(), 0);
     QVERIFY(ran_.isEmpty());
   }
@@ -393,7 +398,7 @@ class SkinMenuTest : public QObject {
     chain.When("still open", [] { return OpenCount() == 1; }, [] { QTest::keyClick(Popup(0), Qt::Key_Escape); });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QVERIFY(ran_.isEmpty());
   }
 
@@ -416,7 +421,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(ran_, QStringList{ran});
   }
 
@@ -436,7 +441,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     menu.PopupAt(owner_.get());
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(commands.count(), 1);
     QCOMPARE(commands.at(0).at(0).toInt(), 67);
     QCOMPARE(commands.at(0).at(1).value<SkinControl*>(), button);
@@ -462,7 +467,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     command_->PopupAt(owner_.get(), x, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
   }
 
   void entryLooks() {
@@ -499,7 +504,7 @@ class SkinMenuTest : public QObject {
     });
     chain.Start();
     menu.PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
   }
 
   // Entries can change between popups.
@@ -524,7 +529,7 @@ class SkinMenuTest : public QObject {
     });
     second.Start();
     command_->PopupAt(owner_.get(), 150, 160);
-    QVERIFY2(second.Finished(), qPrintable(second.Failure()));
+    QVERIFY2(second.Ok(), qPrintable(second.Report()));
     QCOMPARE(seen, 8);
   }
 };

@@ -172,7 +172,7 @@ class SkinMessageBoxTest : public QObject {
     });
     chain.Start();
     const int answer = SkinMessageBox(owner_.get(), QStringLiteral("发现新版本，是否更新？"), options);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(answer, code);
   }
 
@@ -197,7 +197,7 @@ class SkinMessageBoxTest : public QObject {
     });
     chain.Start();
     SkinMessageBox(owner_.get(), QStringLiteral("发现新版本"), UpdateQuestion());
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
   }
 
   void layoutByTextSize_data() {
@@ -232,7 +232,7 @@ class SkinMessageBoxTest : public QObject {
     });
     chain.Start();
     SkinMessageBox(owner_.get(), text, options);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(created, expected.box.size());
     if (QTest::currentDataTag() == QLatin1String("one short line")) {
       QCOMPARE(expected.box.size(), QSize(320, 150));
@@ -282,7 +282,7 @@ class SkinMessageBoxTest : public QObject {
     });
     chain.Start();
     SkinMessageBox(owner_.get(), QStringLiteral("提示"), UpdateQuestion());
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
 
     // Without a skinned owner: blue at alpha 210.
     Chain bare;
@@ -295,7 +295,7 @@ class SkinMessageBoxTest : public QObject {
     });
     bare.Start();
     SkinMessageBox(nullptr, QStringLiteral("提示"));
-    QVERIFY2(bare.Finished(), qPrintable(bare.Failure()));
+    QVERIFY2(bare.Ok(), qPrintable(bare.Report()));
   }
 
   // Other windows keep painting but get no input while the box is open.
@@ -324,7 +324,7 @@ class SkinMessageBoxTest : public QObject {
     chain.When("painted", [&] { return paints.n > 0; }, [] { QTest::keyClick(OpenBox(), Qt::Key_Return); });
     chain.Start();
     QCOMPARE(SkinMessageBox(owner_.get(), QStringLiteral("提示")), 0);
-    QVERIFY2(chain.Finished(), qPrintable(chain.Failure()));
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
     QCOMPARE(clicked.count(), 0);
     // Once it is gone, input reaches the window again.
     QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(40, 30));
