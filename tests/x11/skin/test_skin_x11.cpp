@@ -257,6 +257,29 @@ class SkinX11Test : public QObject {
     QCOMPARE(ran.size(), 1);
   }
 
+  // Focus going to another client (here the root window) closes the tree.
+  void goingElsewhereClosesTheMenu() {
+    Main m = MakeMain(QRect(200, 150, 400, 220));
+    m.window->activateWindow();
+    QVERIFY(WaitFor([&] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    SkinMenu menu;
+    bool ran = false;
+    menu.AddCommand(QStringLiteral("设置皮肤"), QByteArray(), [&] { ran = true; });
+    Chain chain;
+    chain.When("menu", [] { return !SkinMenu::OpenPopups().isEmpty(); }, [&] {
+      QProcess xwininfo;
+      xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+      xwininfo.waitForFinished();
+      const QString out = QString::fromLatin1(xwininfo.readAllStandardOutput());
+      const QString id = out.section(QStringLiteral("Window id: "), 1).section(' ', 0, 0);
+      Xdo({"windowfocus", id});
+    });
+    chain.Start();
+    menu.PopupAt(m.window.get(), 300, 300);
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
+    QVERIFY(!ran);
+  }
+
   void messageBoxWithTheRealKeyboard_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("code");
