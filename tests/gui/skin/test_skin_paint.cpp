@@ -73,9 +73,10 @@ class SkinPaintTest : public QObject {
       QVERIFY2(leftOfText > 0, qPrintable(QString::number(leftOfText)));
       // Automatic colour for dark text: white.
       bool white = false;
+      const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
       for (int y = 0; y < 40; ++y) {
         for (int x = 17; x <= 19; ++x) {
-          const QRgb px = image.pixel(x, y);
+          const QRgb px = plain.pixel(x, y);
           white = white || (qAlpha(px) > 0 && qRed(px) > 200 && qBlue(px) > 200);
         }
       }
