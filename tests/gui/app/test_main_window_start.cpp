@@ -2,6 +2,10 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <QGroupBox>
+#include <QLabel>
+
+#include "app/about_window.h"
 #include "app/settings_file.h"
 #include "main_window_harness.h"
 #include "view_contents.h"
@@ -61,6 +65,22 @@ class MainWindowStartTest : public QObject {
     QCOMPARE(w.高级选择夹1->count(), 1);
     QCOMPARE(w.高级选择夹1->tabText(0), QStringLiteral("分要"));
     QCOMPARE(w.图片框1->text(), QStringLiteral("V"));
+  }
+
+  void aboutWindowShowsTheContactData() {
+    AboutWindow about;
+    QCOMPARE(about.size(), QSize(343, 201));
+    auto* group = about.findChild<QGroupBox*>();
+    QVERIFY(group);
+    QCOMPARE(group->title(), QStringLiteral("联系我们"));
+    int links = 0;
+    int labels = 0;
+    for (QLabel* label : group->findChildren<QLabel*>()) {
+      QVERIFY(!label->text().isEmpty());
+      (label->openExternalLinks() ? links : labels)++;
+    }
+    QCOMPARE(links, 2);
+    QCOMPARE(labels, 1);
   }
 
   void firstStartCopiesTheTemplate() {
