@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "skin/caption_controls.h"
-#include "skin/compositor.h"
+#include "platform/compositor.h"
 #include "skin/skin_control.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_paint.h"
@@ -89,7 +89,7 @@ bool SkinHost::Attach(QWidget* window, const HostOptions& options) {
   }
   // Per-pixel alpha needs an ARGB visual, chosen when the native window is
   // made; a window made earlier keeps its shape by the mask alone.
-  const bool compositor = CompositorRunning();
+  const bool compositor = platform::CompositorRunning();
   if (compositor && !window->testAttribute(Qt::WA_WState_Created)) {
     window->setAttribute(Qt::WA_TranslucentBackground, true);
   }

@@ -8,7 +8,7 @@
 
 #include "../../gui/skin/skin_chain.h"
 #include "skin/builtin_assets.h"
-#include "skin/compositor.h"
+#include "platform/compositor.h"
 #include "skin/skin_animation.h"
 #include "skin/skin_control.h"
 #include "skin/skin_geometry.h"
@@ -85,20 +85,20 @@ class SkinX11Test : public QObject {
     compositor_ = std::make_unique<QProcess>();
     compositor_->start(QStringLiteral("xcompmgr"), QStringList());
     QVERIFY(compositor_->waitForStarted());
-    QVERIFY(WaitFor([] { return CompositorRunning(); }));
+    QVERIFY(WaitFor([] { return marvolt::platform::CompositorRunning(); }));
   }
   void StopCompositor() {
     if (!compositor_) return;
     compositor_->terminate();
     compositor_->waitForFinished(3000);
     compositor_.reset();
-    QVERIFY(WaitFor([] { return !CompositorRunning(); }));
+    QVERIFY(WaitFor([] { return !marvolt::platform::CompositorRunning(); }));
   }
 
  private slots:
   void initTestCase() {
     SetAnimationTimeScale(0);
-    if (CompositorRunning()) QSKIP("a compositing manager already runs on this display");
+    if (marvolt::platform::CompositorRunning()) QSKIP("a compositing manager already runs on this display");
     backdrop_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     backdrop_->setGeometry(QGuiApplication::primaryScreen()->geometry());
     QPalette pal;
@@ -117,7 +117,7 @@ class SkinX11Test : public QObject {
   // Without a compositor the window is cut to its region: its corners show
   // what is behind it, never black.
   void regionOnScreenWithoutCompositor() {
-    QVERIFY(!CompositorRunning());
+    QVERIFY(!marvolt::platform::CompositorRunning());
     Main m = MakeMain(QRect(200, 150, 300, 200));
     QVERIFY(!m.host->IsTranslucent());
     const QPoint o = m.window->mapToGlobal(QPoint(0, 0));

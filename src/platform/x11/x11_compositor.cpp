@@ -5,9 +5,9 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-#include "skin/compositor.h"
+#include "platform/compositor.h"
 
-namespace marvolt::skin {
+namespace marvolt::platform {
 
 bool CompositorRunning() {
   auto* app = qGuiApp;
@@ -28,4 +28,4 @@ bool CompositorRunning() {
   return owner && owner->owner != XCB_NONE;
 }
 
-}  // namespace marvolt::skin
+}  // namespace marvolt::platform
