@@ -66,3 +66,19 @@ scene menu-edge
 scene msgbox
 scene msgbox-info
 scene msgbox-long
+
+# The dressed main window over a fresh copy of the shipped program directory.
+ORGANIZER_SHOWCASE="$BUILD_DIR/tools/organizer_showcase/organizer_showcase"
+if [ -x "$ORGANIZER_SHOWCASE" ] && [ -d "$BUILD_DIR/ship" ]; then
+  program_scene() {
+    local dir
+    dir="$(mktemp -d)"
+    cp -r "$BUILD_DIR/ship/." "$dir/"
+    cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
+    SHOT_DELAY=3 shot "$1" "$ORGANIZER_SHOWCASE" "$dir" "$2"
+    rm -rf "$dir"
+  }
+  program_scene main-window main
+  program_scene main-window-command-menu command-menu
+  program_scene main-window-section-menu section-menu
+fi

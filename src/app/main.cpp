@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "app/main_window.h"
+#include "app/program_objects.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
 
@@ -22,13 +23,17 @@ int main(int argc, char** argv) {
   env.windowControl = windowControl.get();
   env.endProgram = [] { QCoreApplication::exit(0); };
 
+  marvolt::ProgramObjects objects;
+  env.objects = &objects;
+
   marvolt::MainWindow window(env);
   QObject::connect(&window, &marvolt::MainWindow::Closed, &app, &QCoreApplication::quit);
+  // The window is dressed before it is first shown, as a created window is.
+  if (!window.RunCreationSequence()) return 0;
   // The class must be on the window before it is mapped.
   window.winId();
   windowControl->SetWindowClass(window, QByteArrayLiteral("kavrin"));
   window.show();
-  if (!window.RunCreationSequence()) return 0;
   app.exec();
   return 0;
 }

@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "app/about_window.h"
+#include "app/command_menus.h"
+#include "skin/builtin_assets.h"
+#include "skin/skin_command.h"
+#include "skin/skin_geometry.h"
 #include "organize/questions.h"
 #include "platform/memory_trim.h"
 #include "platform/window_control.h"
@@ -21,8 +25,14 @@ constexpr const char* kDefaultStorePassword = "640372958";
 }  // namespace
 
 MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
-    : QWidget(parent), env_(std::move(env)), settings_(env_.programDir.toStdString()) {
+    : QWidget(parent),
+      env_(std::move(env)),
+      ownObjects_(env_.objects ? nullptr : std::make_unique<ProgramObjects>()),
+      objects_(env_.objects ? env_.objects : ownObjects_.get()),
+      settings_(env_.programDir.toStdString()) {
   setObjectName(QStringLiteral("kavrin"));
+  // The skin draws minimise and maximise buttons only for windows that have them.
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setWindowTitle(QStringLiteral("Marvolt"));
   setAttribute(Qt::WA_QuitOnClose, false);
   BuildForm();
@@ -55,6 +65,7 @@ void MainWindow::BuildCommands() {
   connect(section[1], &QAction::triggered, this, [this] { sections_->DeleteSection(); });
   connect(section[2], &QAction::triggered, this, [this] { sections_->RenameSection(); });
 
+  ConnectRightClicks();
   // The tab right-click opens the form's "分类" menu as a plain popup.
   connect(this, &MainWindow::TabRightReleased, this, [this](int index, const QPoint& globalPos) {
     clicked_.ClickedCategoryIndex = index;
@@ -196,13 +207,74 @@ bool MainWindow::OpenStore() {
 }
 
 void MainWindow::DressMainWindow() {
-  // The skin, the tray, the search button and the menus dress the window in
-  // later steps; the list and roll-down display settings come first.
+  const QString skinPath = QString::fromStdString(settings_.ReadSetting("皮肤", "皮肤"));
+  [[maybe_unused]] const std::string trayIcon = settings_.ReadSetting("外观", "托盘图标");
+  // The tray icon, when the program has one, is placed here, before the skin.
+  skin::SkinHost& host = objects_->SkinHost;
+  host.SetCloseAnimation(7);
   超级列表框1->SetHotTracking(true);
   卷帘式菜单1->SetScrollArrowStyle(4);
   卷帘式菜单1->SetHeaderHeight(22);
   卷帘式菜单1->SetSecondHeight(0);
+
+  skin::HostOptions options;
+  options.backgroundImage = skin::BuiltinSkinImage();
+  options.styleFlags = skin::kStyleStandard | skin::kStyleMenu;
+  options.imageMode = 1;
+  options.resizable = true;
+  host.Attach(this, options);
+  connect(&host, &skin::SkinHost::captionButtonClicked, this, [this](int id) {
+    if (id == skin::kStyleMenu) objects_->CommandMenu.PopupAt(this);
+  });
+  skin::ApplySkinSetting(host, skinPath);
+
+  QFile searchImage(QStringLiteral("s.png"));
+  objects_->SearchButton = skin::CreateSearchButton(
+      host, searchImage.open(QIODevice::ReadOnly) ? searchImage.readAll() : QByteArray(), [this] { OpenSearch(); });
+
+  MenuCommands commands;
+  commands.AddSection = [this] {
+    sections_->AddSection();
+    update();
+  };
+  commands.DeleteSection = [this] { sections_->DeleteSection(); };
+  commands.RenameSection = [this] { sections_->RenameSection(); };
+  commands.OpenSearch = [this] { OpenSearch(); };
+  commands.MoveSectionUp = [this] { sections_->MoveSectionUp(); };
+  commands.MoveSectionDown = [this] { sections_->MoveSectionDown(); };
+  commands.ShowAboutWindow = [this] { ShowAboutWindow(); };
+  commands.SetSkin = [this] { RunSkinCommand(); };
+  commands.ExitProgram = [this] { ExitProgram(); };
+  commands.ShowMainWindow = [this] { ShowMainWindow(); };
+  FillCommandMenus(*objects_, commands);
   MoveToRightEdge();
+}
+
+void MainWindow::RunSkinCommand() {
+  if (!env_.questions) return;
+  skin::SetSkinCommand(
+      objects_->SkinHost,
+      [this] {
+        return env_.questions->ChooseFile(QStringLiteral("设置皮肤"),
+                                          QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.ico)"));
+      },
+      [this](const QString& section, const QString& key, const QString& value) {
+        settings_.WriteSetting(section.toStdString(), key.toStdString(), value.toStdString());
+      });
+}
+
+void MainWindow::OpenSearch() {}
+
+void MainWindow::ConnectRightClicks() {
+  connect(this, &MainWindow::SectionHeaderRightReleased, this, [this](int index, const QPoint&) {
+    clicked_.ClickedSectionIndex = index;
+    objects_->SectionMenu.PopupAt(卷帘式菜单1);
+  });
+  // The list shows the item commands only where there are sections to hold items.
+  connect(this, &MainWindow::ItemListRightReleased, this, [this](const QPoint&) {
+    skin::SkinMenu& menu = 卷帘式菜单1->GroupCount() >= 1 ? objects_->ItemMenu : objects_->SectionMenu;
+    menu.PopupAt(超级列表框1);
+  });
 }
 
 void MainWindow::Fatal(const QString& message) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/main_window_env.h"
+#include "app/program_objects.h"
 #include "app/settings_file.h"
 #include "app/spin_control.h"
 #include "organize/category_commands.h"
@@ -43,6 +44,9 @@ class MainWindow : public QWidget {
   void MoveToRightEdge();
   void ArrangeViews();
   void ShowAboutWindow();
+  // Opens the search window.
+  void OpenSearch();
+  ProgramObjects& Objects() { return *objects_; }
 
   views::LinkViews& Views() { return *views_; }
   CategoryCommands& Categories() { return *categories_; }
@@ -87,6 +91,8 @@ class MainWindow : public QWidget {
   void BuildFormMenu();
   void BuildCommands();
   void DressMainWindow();
+  void ConnectRightClicks();
+  void RunSkinCommand();
   bool OpenStore();
   void Fatal(const QString& message);
   void EndProgram();
@@ -95,6 +101,8 @@ class MainWindow : public QWidget {
   void SleepBlocking(std::chrono::milliseconds wait);
 
   MainWindowEnv env_;
+  std::unique_ptr<ProgramObjects> ownObjects_;
+  ProgramObjects* objects_;
   SettingsFile settings_;
   store::LinkStore 数据库连接1;
   std::unique_ptr<views::LinkViews> views_;

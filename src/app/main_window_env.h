@@ -8,6 +8,7 @@
 namespace marvolt {
 
 class Questions;
+struct ProgramObjects;
 namespace platform {
 class WindowControl;
 }
@@ -25,6 +26,9 @@ struct MainWindowEnv {
   StartWaits waits;
   Questions* questions = nullptr;
   platform::WindowControl* windowControl = nullptr;
+  // The skinned layer's process-wide objects; the window makes its own when
+  // none are given.
+  ProgramObjects* objects = nullptr;
   // Ends the program at once with exit code 0; nothing more is saved.
   std::function<void()> endProgram;
 };

@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "platform/window_control.h"
+#include "skin/skin_animation.h"
 #include "scripted_questions.h"
 #include "store_fixture.h"
 
@@ -15,7 +16,10 @@ namespace marvolt::testing {
 
 class MainWindowHarness {
  public:
-  MainWindowHarness() { QDir(dir.path()).mkpath(QStringLiteral("Files")); }
+  MainWindowHarness() {
+    QDir(dir.path()).mkpath(QStringLiteral("Files"));
+    skin::SetAnimationTimeScale(0);
+  }
 
   QString ProgramDir() const { return dir.path(); }
   QString FilePath(const QString& name) const { return dir.path() + QStringLiteral("/Files/") + name; }
@@ -44,10 +48,12 @@ class MainWindowHarness {
     return *window;
   }
 
-  // Creates, shows and runs the creation sequence.
+  // Creates the window, runs its creation sequence and shows it, as the
+  // program does.
   MainWindow& Start() {
-    Create();
+    Create(false);
     started = window->RunCreationSequence();
+    if (started) window->show();
     return *window;
   }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "skin/skin_menu.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -95,6 +96,13 @@ class MainWindowGeometryTest : public QObject {
     QSignalSpy headers(&w, &MainWindow::SectionHeaderRightReleased);
     QSignalSpy list(&w, &MainWindow::ItemListRightReleased);
     QSignalSpy tabs(&w, &MainWindow::TabRightReleased);
+    // The menus these open run loops of their own: close them as they come.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      const QList<QWidget*> popups = skin::SkinMenu::OpenPopups();
+      if (!popups.isEmpty()) popups.front()->close();
+    });
+    closer.start(10);
     const QRect third = w.卷帘式菜单1->HeaderRect(2);
     QTest::mouseClick(w.卷帘式菜单1, Qt::RightButton, {}, third.center());
     QCOMPARE(headers.count(), 1);
