@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <time.h>
 
 #include "app/main_window.h"
 #include "organize/qt_questions.h"
@@ -28,9 +29,15 @@ long ResidentKiB() {
   return -1;
 }
 
+// Once the first frame is out: the monotonic clock (for the launcher that
+// started this process) and the resident memory.
 void ReportAndQuit() {
   QTimer::singleShot(0, [] {
-    std::printf("rss_kib %ld\n", ResidentKiB());
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("ready_ns %lld\nrss_kib %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                ResidentKiB());
+    std::fflush(stdout);
     QCoreApplication::exit(0);
   });
 }

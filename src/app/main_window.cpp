@@ -43,7 +43,7 @@ MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
   views::ViewHooks hooks;
   hooks.fatal = [this](const QString& message) { Fatal(message); };
   hooks.letMessagesRun = [this] { LetMessagesRun(); };
-  hooks.trimWorkingSet = [] { platform::TrimWorkingSet(); };
+  hooks.trimWorkingSet = [this] { TrimWorkingSet(); };
   views_ = std::make_unique<views::LinkViews>(数据库连接1, *高级选择夹1, *卷帘式菜单1, *超级列表框1, env_.programDir,
                                               std::move(hooks), this);
   BuildCommands();
@@ -118,7 +118,7 @@ void MainWindow::BuildForm() {
 
   时钟_内存优化 = new QTimer(this);
   时钟_内存优化->setObjectName(QStringLiteral("时钟_内存优化"));
-  connect(时钟_内存优化, &QTimer::timeout, this, [] { platform::TrimWorkingSet(); });
+  connect(时钟_内存优化, &QTimer::timeout, this, [this] { TrimWorkingSet(); });
 
   connect(卷帘式菜单1, &views::RollDownMenu::HeaderRightReleased, this, &MainWindow::SectionHeaderRightReleased);
   connect(超级列表框1, &views::ItemList::RightReleased, this, &MainWindow::ItemListRightReleased);
@@ -185,7 +185,7 @@ bool MainWindow::RunCreationSequence() {
   ArrangeViews();
   // 19. - 20.
   LetMessagesRun();
-  platform::TrimWorkingSet();
+  TrimWorkingSet();
   return !ended_;
 }
 
@@ -290,6 +290,12 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::ExitProgram() { EndProgram(); }
+
+void MainWindow::TrimWorkingSet() {
+  // The store's page cache is part of the working set too.
+  if (!pendingConnect_.valid()) 数据库连接1.ReleaseMemory();
+  platform::TrimWorkingSet();
+}
 
 void MainWindow::LetMessagesRun() { QCoreApplication::processEvents(); }
 

@@ -44,6 +44,8 @@ class MainWindow : public QWidget {
   void MoveToRightEdge();
   void ArrangeViews();
   void ShowAboutWindow();
+  // Gives memory the process does not need now back to the system.
+  void TrimWorkingSet();
   // Opens the search window.
   void OpenSearch();
   ProgramObjects& Objects() { return *objects_; }

@@ -1,9 +1,12 @@
 #include "store/link_store.h"
 
+#include <openssl/crypto.h>
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "store/key_derivation.h"
 #include "store/record_set.h"
 #include "store/sqlite_handles.h"
 
@@ -150,10 +153,17 @@ bool LinkStore::Connect(const std::string& path, const std::string& password) {
     return false;
   }
   // An empty password means a plain file, as the engine treats an empty key.
-  if (!password.empty() &&
-      sqlite3_key(db.get(), password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
-    impl_->lastError = sqlite3_errmsg(db.get());
-    return false;
+  // Otherwise the key is derived here from the file's salt and handed over
+  // raw, which the engine takes as the same key.
+  if (!password.empty()) {
+    std::optional<std::string> key = RawKeyFor(path, password);
+    const std::string& given = key ? *key : password;
+    const int keyed = sqlite3_key(db.get(), given.data(), static_cast<int>(given.size()));
+    if (key) OPENSSL_cleanse(key->data(), key->size());
+    if (keyed != SQLITE_OK) {
+      impl_->lastError = sqlite3_errmsg(db.get());
+      return false;
+    }
   }
   if (!VerifyStore(db.get(), path, impl_->lastError)) return false;
   // A large page cache keeps decrypted pages, which makes repeated full
@@ -247,5 +257,9 @@ bool LinkStore::Find(std::string_view column, std::string_view value) {
 }
 
 std::string LinkStore::LastError() const { return impl_->lastError; }
+
+void LinkStore::ReleaseMemory() {
+  if (impl_->db) sqlite3_db_release_memory(impl_->db.get());
+}
 
 }  // namespace marvolt::store

@@ -1,6 +1,7 @@
 add_library(marvolt_views STATIC
   views/roll_down_menu.cpp
   views/item_list.cpp
+  views/item_list_model.cpp
   views/item_icons.cpp
   views/link_views.cpp)
 target_include_directories(marvolt_views PUBLIC ${CMAKE_SOURCE_DIR}/src)

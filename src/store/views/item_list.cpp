@@ -7,8 +7,8 @@
 
 namespace marvolt::views {
 
-ItemList::ItemList(QWidget* parent) : QTreeWidget(parent) {
-  setColumnCount(1);
+ItemList::ItemList(QWidget* parent) : QTreeView(parent) {
+  setModel(&rows_);
   setHeaderHidden(true);
   header()->setStretchLastSection(false);
   setRootIsDecorated(false);
@@ -35,35 +35,25 @@ ItemList::ItemList(QWidget* parent) : QTreeWidget(parent) {
 void ItemList::SetImageList(std::shared_ptr<ItemImageList> images) { images_ = std::move(images); }
 
 int ItemList::AppendRow(const QString& text, int imageIndex) {
-  auto* item = new QTreeWidgetItem(this);  // owned by the list
-  item->setText(0, text);
-  if (images_ && imageIndex >= 0) item->setIcon(0, images_->At(imageIndex));
-  return topLevelItemCount() - 1;
+  AppendRows({{text, imageIndex}});
+  return RowCount() - 1;
 }
 
 void ItemList::AppendRows(const QList<Row>& rows) {
-  QList<QTreeWidgetItem*> items;
-  items.reserve(rows.size());
+  std::vector<ItemListModel::Row> added;
+  added.reserve(static_cast<size_t>(rows.size()));
   for (const Row& row : rows) {
-    auto* item = new QTreeWidgetItem;  // the list takes it below
-    item->setText(0, row.text);
-    if (images_ && row.imageIndex >= 0) item->setIcon(0, images_->At(row.imageIndex));
-    items.append(item);
+    added.push_back({row.text, images_ && row.imageIndex >= 0 ? images_->At(row.imageIndex) : QIcon()});
   }
-  addTopLevelItems(items);
+  rows_.Append(std::move(added));
 }
 
-void ItemList::SetRowText(int row, const QString& text) {
-  if (QTreeWidgetItem* item = topLevelItem(row)) item->setText(0, text);
-}
+void ItemList::SetRowText(int row, const QString& text) { rows_.SetText(row, text); }
 
-QString ItemList::RowText(int row) const {
-  const QTreeWidgetItem* item = topLevelItem(row);
-  return item ? item->text(0) : QString();
-}
+QString ItemList::RowText(int row) const { return rows_.Text(row); }
 
 void ItemList::SelectRow(int row) {
-  if (QTreeWidgetItem* item = topLevelItem(row)) setCurrentItem(item);
+  if (row >= 0 && row < RowCount()) setCurrentIndex(rows_.index(row));
 }
 
 int ItemList::CurrentRow() const {
@@ -82,7 +72,7 @@ void ItemList::ClearRows() {
   hoverTimer_.stop();
   hoverIndex_ = QPersistentModelIndex();
   pressIndex_ = QPersistentModelIndex();
-  clear();
+  rows_.Clear();
 }
 
 void ItemList::SetHotTracking(bool on) {
@@ -100,11 +90,11 @@ void ItemList::mousePressEvent(QMouseEvent* event) {
     emit LeftPressed();
     pressIndex_ = indexAt(event->position().toPoint());
   }
-  QTreeWidget::mousePressEvent(event);
+  QTreeView::mousePressEvent(event);
 }
 
 void ItemList::mouseReleaseEvent(QMouseEvent* event) {
-  QTreeWidget::mouseReleaseEvent(event);
+  QTreeView::mouseReleaseEvent(event);
   if (event->button() == Qt::RightButton) {
     emit RightReleased(event->globalPosition().toPoint());
     return;
@@ -118,7 +108,7 @@ void ItemList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ItemList::mouseMoveEvent(QMouseEvent* event) {
-  QTreeWidget::mouseMoveEvent(event);
+  QTreeView::mouseMoveEvent(event);
   if (!hotTracking_ || event->buttons() != Qt::NoButton) return;
   const QModelIndex at = indexAt(event->position().toPoint());
   if (at != QModelIndex(hoverIndex_)) {
@@ -134,7 +124,7 @@ void ItemList::mouseMoveEvent(QMouseEvent* event) {
 void ItemList::leaveEvent(QEvent* event) {
   hoverTimer_.stop();
   hoverIndex_ = QPersistentModelIndex();
-  QTreeWidget::leaveEvent(event);
+  QTreeView::leaveEvent(event);
 }
 
 void ItemList::keyPressEvent(QKeyEvent* event) {
@@ -142,7 +132,7 @@ void ItemList::keyPressEvent(QKeyEvent* event) {
     emit RowActivated(CurrentRow());
     return;
   }
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 }  // namespace marvolt::views

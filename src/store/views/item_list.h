@@ -3,14 +3,15 @@
 // selection, black on white, underlined rows, and hot tracking (the row under
 // the mouse is selected after a short hover, one click activates it).
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <memory>
 
 #include "store/views/item_image_list.h"
+#include "store/views/item_list_model.h"
 
 namespace marvolt::views {
 
-class ItemList : public QTreeWidget {
+class ItemList : public QTreeView {
   Q_OBJECT
  public:
   explicit ItemList(QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ class ItemList : public QTreeWidget {
   void AppendRows(const QList<Row>& rows);
   void SetRowText(int row, const QString& text);
   QString RowText(int row) const;
-  int RowCount() const { return topLevelItemCount(); }
+  int RowCount() const { return rows_.rowCount(); }
   void SelectRow(int row);
   int CurrentRow() const;
   QList<int> SelectedRows() const;
@@ -51,6 +52,7 @@ class ItemList : public QTreeWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  ItemListModel rows_;
   std::shared_ptr<ItemImageList> images_;
   bool hotTracking_ = false;
   QTimer hoverTimer_;
