@@ -65,6 +65,21 @@ void CloseMenus() {
   if (!popups.isEmpty()) QTest::keyClick(popups.last(), Qt::Key_Escape);
 }
 
+// The entries of the menu that trigger opens (empty when none opens); the
+// menu is closed again.
+QStringList MenuShownBy(const std::function<void()>& trigger) {
+  QStringList shown;
+  Chain chain;
+  chain.When("menu open", [] { return Popup(0) != nullptr; }, [&] {
+    shown = PopupTexts(Popup(0));
+    CloseMenus();
+  });
+  chain.Start();
+  trigger();
+  if (!QTest::qWaitFor([&] { return chain.Finished(); }, 5000) || !chain.Ok()) return {};
+  return shown;
+}
+
 // Works in a directory of its own, as the program reads two images from there.
 struct Dressed {
   explicit Dressed(bool withMenuIcon = true, const QByteArray& config = {}) {
@@ -204,17 +219,9 @@ class DressedMainWindowTest : public QObject {
 
   void headerRightClickOpensTheSectionMenu() {
     Dressed d;
-    QStringList shown;
-    Chain chain;
-    chain.When("menu open", [] { return Popup(0) != nullptr; }, [&] {
-      shown = PopupTexts(Popup(0));
-      CloseMenus();
-    });
-    chain.Start();
     const QRect header = d.w().卷帘式菜单1->HeaderRect(2);
-    QTest::mouseClick(d.w().卷帘式菜单1, Qt::RightButton, {}, header.center());
-    QTRY_VERIFY(chain.Finished());
-    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
+    const QStringList shown =
+        MenuShownBy([&] { QTest::mouseClick(d.w().卷帘式菜单1, Qt::RightButton, {}, header.center()); });
     QCOMPARE(d.w().Clicked().ClickedSectionIndex, 2);
     QCOMPARE(shown, Texts(d.o().SectionMenu));
   }
@@ -235,17 +242,9 @@ class DressedMainWindowTest : public QObject {
     d.w().Clicked().ClickedSectionIndex = 1;
     d.w().超级列表框1->SelectRow(0);
     const int selected = d.w().Views().CurrentRow();
-    QStringList shown;
-    Chain chain;
-    chain.When("menu open", [] { return Popup(0) != nullptr; }, [&] {
-      shown = PopupTexts(Popup(0));
-      CloseMenus();
-    });
-    chain.Start();
     // On the selected row, where the list itself keeps the selection.
-    QTest::mouseClick(d.w().超级列表框1->viewport(), Qt::RightButton, {}, QPoint(40, 10));
-    QTRY_VERIFY(chain.Finished());
-    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
+    const QStringList shown =
+        MenuShownBy([&] { QTest::mouseClick(d.w().超级列表框1->viewport(), Qt::RightButton, {}, QPoint(40, 10)); });
     QCOMPARE(shown.value(0), firstEntry);
     QCOMPARE(d.w().Clicked().ClickedSectionIndex, 1);
     QCOMPARE(d.w().Views().CurrentRow(), selected);
