@@ -1,6 +1,7 @@
 // The organizer's entry: no arguments are read.
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 #include "app/main_window.h"
 #include "app/program_objects.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   const auto windowControl = marvolt::platform::CreateWindowControl();
   marvolt::MainWindowEnv env;
   env.programDir = QCoreApplication::applicationDirPath();
+  // The program's own icon, also drawn at the left of the skinned caption.
+  QApplication::setWindowIcon(QIcon(env.programDir + QStringLiteral("/Files/w.ico")));
   env.questions = &questions;
   env.windowControl = windowControl.get();
   env.endProgram = [] { QCoreApplication::exit(0); };

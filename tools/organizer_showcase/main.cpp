@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   const QString dir = QString::fromLocal8Bit(argv[1]);
   const QString scene = QString::fromLocal8Bit(argv[2]);
   QDir::setCurrent(dir);
+  QApplication::setWindowIcon(QIcon(dir + QStringLiteral("/Files/w.ico")));
 
   marvolt::QtQuestions questions;
   const auto windowControl = marvolt::platform::CreateWindowControl();
