@@ -79,6 +79,7 @@ if [ -x "$ORGANIZER_SHOWCASE" ] && [ -d "$BUILD_DIR/ship" ]; then
     rm -rf "$dir"
   }
   program_scene main-window main
+  program_scene main-window-files second-group
   program_scene main-window-command-menu command-menu
   program_scene main-window-section-menu section-menu
 fi

@@ -1,6 +1,6 @@
 // Shows the real main window from a program directory and, for a scene, opens
 // one of its menus the way a user does, so a screenshot can be taken:
-//   organizer_showcase PROGRAM_DIR main|command-menu|section-menu
+//   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
 // It runs until it is killed.
 #include <QApplication>
 #include <QCursor>
@@ -36,7 +36,7 @@ void PointAtEntry(int level, const QString& text) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: organizer_showcase PROGRAM_DIR main|command-menu|section-menu\n");
+    std::fprintf(stderr, "usage: organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu\n");
     return 2;
   }
   QFont font = QApplication::font();
@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
       QTimer::singleShot(300, [] { PointAtEntry(0, QStringLiteral("关于")); });
       objects.CommandMenu.PopupAt(&window);
     });
+  } else if (scene == QLatin1String("second-group")) {
+    window.卷帘式菜单1->SetCurrentGroup(1);
   } else if (scene == QLatin1String("section-menu")) {
     QTimer::singleShot(400, [&] {
       window.Clicked().ClickedSectionIndex = 1;
