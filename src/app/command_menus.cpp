@@ -16,16 +16,17 @@ skin::MenuAction Run(const std::function<void()>& command) {
   });
 }
 
+// Every entry reads "menu_exit.png" anew.
 void AddEntry(skin::SkinMenu& menu, const char* text, const std::function<void()>& command,
               skin::Argb colour = skin::kDefaultMenuTextColour) {
-  menu.AddItem(QString::fromUtf8(text), ReadMenuIcon(), skin::kItemNormal, skin::kItemCommand, 0, Run(command), colour,
+  menu.AddItem(QString::fromUtf8(text), ReadFileBytes(QStringLiteral("menu_exit.png")), skin::kItemNormal, skin::kItemCommand, 0, Run(command), colour,
                kGlow, 0);
 }
 
 }  // namespace
 
-QByteArray ReadMenuIcon() {
-  QFile file(QStringLiteral("menu_exit.png"));
+QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

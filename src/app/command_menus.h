@@ -1,6 +1,7 @@
 #pragma once
 // The contents of the four menus through which every command is reached.
 #include <QByteArray>
+#include <QString>
 #include <functional>
 
 namespace marvolt {
@@ -17,9 +18,9 @@ struct MenuCommands {
   std::function<void()> SetSkin, ToggleTrayIcon, OpenHotkeyWindow, ExitProgram, ShowMainWindow;
 };
 
-// The entries' icon: "menu_exit.png" from the current directory, read anew
-// for every entry; empty when missing.
-QByteArray ReadMenuIcon();
+// A file's bytes, empty when it cannot be read. The menu and search images
+// are read this way by bare name, from the current directory.
+QByteArray ReadFileBytes(const QString& path);
 
 // Fills the ItemMenu, the SectionMenu, the AboutSubmenu and the CommandMenu,
 // in this order.

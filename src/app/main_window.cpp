@@ -228,9 +228,8 @@ void MainWindow::DressMainWindow() {
   });
   skin::ApplySkinSetting(host, skinPath);
 
-  QFile searchImage(QStringLiteral("s.png"));
-  objects_->SearchButton = skin::CreateSearchButton(
-      host, searchImage.open(QIODevice::ReadOnly) ? searchImage.readAll() : QByteArray(), [this] { OpenSearch(); });
+  objects_->SearchButton =
+      skin::CreateSearchButton(host, ReadFileBytes(QStringLiteral("s.png")), [this] { OpenSearch(); });
 
   MenuCommands commands;
   commands.AddSection = [this] {
@@ -316,6 +315,12 @@ bool MainWindow::IsAlwaysOnTop() const { return env_.windowControl && env_.windo
 
 void MainWindow::SetAlwaysOnTop(bool onTop) {
   if (env_.windowControl) env_.windowControl->SetAlwaysOnTop(*this, onTop);
+}
+
+void MainWindow::ShowCreated() {
+  // The class must be on the window before it is mapped.
+  if (env_.windowControl) env_.windowControl->SetWindowClass(*this, QByteArrayLiteral("kavrin"));
+  show();
 }
 
 void MainWindow::ShowAboutWindow() {

@@ -37,6 +37,8 @@ class MainWindow : public QWidget {
   // Runs the creation sequence once. False when the program ended during it.
   bool RunCreationSequence();
   bool Ended() const { return ended_; }
+  // Shows the created window for the first time, with its window class.
+  void ShowCreated();
 
   // The exit command: ends at once, saves nothing.
   void ExitProgram();

@@ -1,6 +1,9 @@
 #include "organize/category_commands.h"
 
+#include <QSignalBlocker>
 #include <QStringList>
+
+#include <algorithm>
 #include <QTabBar>
 
 #include "organize/questions.h"
@@ -9,9 +12,6 @@
 #include "store/views/link_views.h"
 
 namespace marvolt {
-namespace {
-std::string Utf8(const QString& s) { return s.toStdString(); }
-}  // namespace
 
 void CategoryCommands::NewCategory() {
   const int n = c_.tabs.count();
@@ -19,18 +19,17 @@ void CategoryCommands::NewCategory() {
   if (name.isEmpty()) return;
   c_.store.Open(store::sql::SelectCategories());
   c_.store.MoveFirst();
-  if (c_.store.Find("分类名", Utf8(name))) {
+  const bool taken = c_.store.Find("分类名", name.toStdString());
+  c_.store.Close();
+  if (taken) {
     c_.questions.Message(QStringLiteral("分类名重复!"), QStringLiteral("信息："),
                          box::kIconExclamation | box::kSystemModal);
-    c_.store.Close();
     return;
   }
-  c_.store.Close();
   c_.tabs.addTab(name);
   // Makes the new tab current; its (empty) sections are shown at once.
   c_.tabs.setCurrentIndex(n);
-  c_.store.Execute(store::sql::InsertCategory(Utf8(name)));
-  c_.store.Close();
+  c_.store.Execute(store::sql::InsertCategory(name.toStdString()));
 }
 
 void CategoryCommands::DeleteCategory() {
@@ -53,34 +52,28 @@ void CategoryCommands::DeleteCategory() {
   }
   c_.setAlwaysOnTop(true);
   const QString name = c_.tabs.tabText(clicked);
-  c_.store.Execute(store::sql::DeleteCategory(Utf8(name)));
-  c_.store.Execute(store::sql::DeleteCategorySections(Utf8(name)));
-  c_.store.Execute(store::sql::DeleteCategoryItems(Utf8(name)));
+  c_.store.Execute(store::sql::DeleteCategory(name.toStdString()));
+  c_.store.Execute(store::sql::DeleteCategorySections(name.toStdString()));
+  c_.store.Execute(store::sql::DeleteCategoryItems(name.toStdString()));
 
   const QString shown = c_.tabs.tabText(c_.tabs.currentIndex());
   QStringList kept;
   for (int i = 0; i < c_.tabs.count(); ++i) {
     if (c_.tabs.tabText(i) != name) kept << c_.tabs.tabText(i);
   }
-  // Rewrite the strip without running the tab change for half-renamed tabs.
-  const bool wasBlocked = c_.tabs.blockSignals(true);
-  while (c_.tabs.count() > kept.size() && c_.tabs.count() > 1) c_.tabs.removeTab(c_.tabs.count() - 1);
-  for (int i = 0; i < kept.size(); ++i) c_.tabs.setTabText(i, kept[i]);
-  c_.tabs.blockSignals(wasBlocked);
-
-  if (shown != name) {
-    // The category on screen survived: keep it current and shown as it is.
-    const int index = kept.indexOf(shown);
-    c_.tabs.blockSignals(true);
-    c_.tabs.setCurrentIndex(index);
-    c_.tabs.blockSignals(wasBlocked);
-    return;
+  {
+    // Rewrite the strip without running the tab change for half-renamed tabs.
+    const QSignalBlocker blocker(c_.tabs);
+    while (c_.tabs.count() > kept.size() && c_.tabs.count() > 1) c_.tabs.removeTab(c_.tabs.count() - 1);
+    for (int i = 0; i < kept.size(); ++i) c_.tabs.setTabText(i, kept[i]);
+    // The category on screen stays current when it survived; else its neighbour.
+    if (shown != name) {
+      c_.tabs.setCurrentIndex(kept.indexOf(shown));
+    } else {
+      c_.tabs.setCurrentIndex(kept.isEmpty() ? 0 : std::min(clicked, static_cast<int>(kept.size()) - 1));
+    }
   }
-  // The category on screen is gone: show its neighbour instead.
-  c_.tabs.blockSignals(true);
-  c_.tabs.setCurrentIndex(kept.isEmpty() ? 0 : std::min(clicked, static_cast<int>(kept.size()) - 1));
-  c_.tabs.blockSignals(wasBlocked);
-  c_.views.ShowCurrentCategory();
+  if (shown == name) c_.views.ShowCurrentCategory();
 }
 
 void CategoryCommands::RenameCategory() {
@@ -88,10 +81,10 @@ void CategoryCommands::RenameCategory() {
   if (clicked < 0 || clicked >= c_.tabs.count()) return;
   const QString name = c_.questions.InputText(QStringLiteral("输入修改的分类名："), c_.tabs.tabText(clicked));
   if (name.isEmpty()) return;
-  const std::string newName = Utf8(name);
-  c_.store.Execute(store::sql::RenameCategory(newName, Utf8(c_.tabs.tabText(clicked))));
-  c_.store.Execute(store::sql::RenameCategoryInSections(newName, Utf8(c_.tabs.tabText(clicked))));
-  c_.store.Execute(store::sql::RenameCategoryInItems(newName, Utf8(c_.tabs.tabText(clicked))));
+  const std::string newName = name.toStdString();
+  c_.store.Execute(store::sql::RenameCategory(newName, c_.tabs.tabText(clicked).toStdString()));
+  c_.store.Execute(store::sql::RenameCategoryInSections(newName, c_.tabs.tabText(clicked).toStdString()));
+  c_.store.Execute(store::sql::RenameCategoryInItems(newName, c_.tabs.tabText(clicked).toStdString()));
   c_.tabs.setTabText(clicked, name);
 }
 

@@ -13,8 +13,6 @@
 namespace marvolt {
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
-
 void ShowDuplicate(Questions& questions) {
   questions.Message(QStringLiteral("栏目名重复!"), QStringLiteral("信息："), box::kIconExclamation | box::kSystemModal);
 }
@@ -38,7 +36,8 @@ void SectionCommands::AddSection() {
   }
   c_.groups.AddGroup(name);
   c_.groups.SetCurrentGroup(c_.groups.GroupCount() - 1);
-  c_.store.Execute(store::sql::InsertSection(Utf8(c_.views.CurrentCategory()), Utf8(name), c_.groups.GroupCount()));
+  c_.store.Execute(
+      store::sql::InsertSection(c_.views.CurrentCategory().toStdString(), name.toStdString(), c_.groups.GroupCount()));
   if (c_.groups.GroupCount() == 1) c_.views.SetSectionsPresent(true);
 }
 
@@ -51,9 +50,9 @@ void SectionCommands::DeleteSection() {
                                           QStringLiteral("信息："), box::kOkCancel);
   c_.setAlwaysOnTop(true);
   if (answer != box::kAnswerOk) return;
-  const std::string category = Utf8(c_.views.CurrentCategory());
-  c_.store.Execute(store::sql::DeleteSection(category, Utf8(c_.groups.GroupCaption(a))));
-  c_.store.Execute(store::sql::DeleteSectionItems(category, Utf8(c_.groups.GroupCaption(a))));
+  const std::string category = c_.views.CurrentCategory().toStdString();
+  c_.store.Execute(store::sql::DeleteSection(category, c_.groups.GroupCaption(a).toStdString()));
+  c_.store.Execute(store::sql::DeleteSectionItems(category, c_.groups.GroupCaption(a).toStdString()));
   c_.groups.RemoveGroup(a);
   if (c_.groups.GroupCount() == 0) {
     c_.list.ClearRows();
@@ -71,20 +70,20 @@ void SectionCommands::RenameSection() {
     ShowDuplicate(c_.questions);
     return;
   }
-  const std::string category = Utf8(c_.views.CurrentCategory());
-  c_.store.Execute(store::sql::RenameSection(category, Utf8(name), Utf8(oldName)));
-  c_.store.Execute(store::sql::RenameSectionInItems(category, Utf8(name), Utf8(oldName)));
+  const std::string category = c_.views.CurrentCategory().toStdString();
+  c_.store.Execute(store::sql::RenameSection(category, name.toStdString(), oldName.toStdString()));
+  c_.store.Execute(store::sql::RenameSectionInItems(category, name.toStdString(), oldName.toStdString()));
   c_.groups.SetGroupCaption(a, name);
 }
 
 void SectionCommands::ShiftSectionPosition(int delta, const QString& name) {
-  const std::string category = Utf8(c_.views.CurrentCategory());
-  c_.store.Open(store::sql::SelectSection(category, Utf8(name)));
+  const std::string category = c_.views.CurrentCategory().toStdString();
+  c_.store.Open(store::sql::SelectSection(category, name.toStdString()));
   c_.store.MoveFirst();
   const std::string stored = c_.store.ReadText("位置标识");
   c_.store.Close();
   const std::int64_t position = static_cast<std::int64_t>(text::TextToInt(stored)) + delta;
-  c_.store.Execute(store::sql::SetSectionPosition(category, Utf8(name), position));
+  c_.store.Execute(store::sql::SetSectionPosition(category, name.toStdString(), position));
 }
 
 void SectionCommands::MoveSectionUp() {

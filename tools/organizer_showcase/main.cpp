@@ -5,13 +5,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFont>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
 #include "app/main_window.h"
+#include "app/program_look.h"
 #include "app/program_objects.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
@@ -39,14 +38,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu\n");
     return 2;
   }
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"), font.family()});
-  font.setPixelSize(12);
-  QApplication::setFont(font);
   const QString dir = QString::fromLocal8Bit(argv[1]);
   const QString scene = QString::fromLocal8Bit(argv[2]);
   QDir::setCurrent(dir);
-  QApplication::setWindowIcon(QIcon(dir + QStringLiteral("/Files/w.ico")));
+  marvolt::ApplyProgramLook(dir);
 
   marvolt::QtQuestions questions;
   const auto windowControl = marvolt::platform::CreateWindowControl();
@@ -59,9 +54,7 @@ int main(int argc, char** argv) {
   env.endProgram = [] { QCoreApplication::exit(0); };
   marvolt::MainWindow window(env);
   if (!window.RunCreationSequence()) return 1;
-  window.winId();
-  windowControl->SetWindowClass(window, QByteArrayLiteral("kavrin"));
-  window.show();
+  window.ShowCreated();
 
   if (scene == QLatin1String("command-menu")) {
     QTimer::singleShot(400, [&] {

@@ -34,11 +34,6 @@ ItemList::ItemList(QWidget* parent) : QTreeView(parent) {
 
 void ItemList::SetImageList(std::shared_ptr<ItemImageList> images) { images_ = std::move(images); }
 
-int ItemList::AppendRow(const QString& text, int imageIndex) {
-  AppendRows({{text, imageIndex}});
-  return RowCount() - 1;
-}
-
 void ItemList::AppendRows(const QList<Row>& rows) {
   std::vector<ItemListModel::Row> added;
   added.reserve(static_cast<size_t>(rows.size()));

@@ -19,8 +19,7 @@ class ItemList : public QTreeView {
   void SetImageList(std::shared_ptr<ItemImageList> images);
   const std::shared_ptr<ItemImageList>& ImageList() const { return images_; }
 
-  // Appends a row; imageIndex < 0 leaves it without an image. Returns its index.
-  int AppendRow(const QString& text, int imageIndex);
+  // A row to append; imageIndex < 0 leaves it without an image.
   struct Row {
     QString text;
     int imageIndex;

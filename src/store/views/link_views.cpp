@@ -10,13 +10,6 @@
 #include "store/views/roll_down_menu.h"
 
 namespace marvolt::views {
-namespace {
-
-std::string Utf8(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
-
 LinkViews::LinkViews(store::LinkStore& store, QTabBar& tabs, RollDownMenu& groups, ItemList& list,
                      QString programDir, ViewHooks hooks, QObject* parent)
     : QObject(parent),
@@ -61,7 +54,7 @@ bool LinkViews::LoadCategories() {
   const int n = store_.RecordCount();
   loadingCategories_ = true;
   for (int i = 0; i < n; ++i) {
-    const QString name = Q(store_.ReadText("分类名"));
+    const QString name = QString::fromStdString(store_.ReadText("分类名"));
     if (store_.Position() == 0) {
       tabs_.setTabText(0, name);
     } else {
@@ -76,7 +69,7 @@ bool LinkViews::LoadCategories() {
 }
 
 bool LinkViews::LoadSections(const QString& category) {
-  const std::string c = Utf8(category);
+  const std::string c = category.toStdString();
   if (!store_.Open(store::sql::SelectSectionsOrdered(c))) {
     Fatal(QStringLiteral("记录集打开失败!"));
     return false;
@@ -103,7 +96,7 @@ bool LinkViews::LoadSections(const QString& category) {
     if (rows[i].position == 0) {
       store_.Execute(store::sql::SetSectionPosition(c, rows[i].name, static_cast<std::int64_t>(i + 1)));
     }
-    groups_.AddGroup(Q(rows[i].name));
+    groups_.AddGroup(QString::fromStdString(rows[i].name));
     if (hooks_.letMessagesRun) hooks_.letMessagesRun();
     if (ended_) return false;
   }
@@ -112,8 +105,8 @@ bool LinkViews::LoadSections(const QString& category) {
 }
 
 bool LinkViews::LoadItems(const QString& category, const QString& section) {
-  const std::string c = Utf8(category);
-  const std::string s = Utf8(section);
+  const std::string c = category.toStdString();
+  const std::string s = section.toStdString();
   if (!store_.Open(store::sql::SelectItemsOrdered(c, s))) {
     Fatal(QStringLiteral("打开失败!"));
     return false;
@@ -125,7 +118,7 @@ bool LinkViews::LoadItems(const QString& category, const QString& section) {
   for (int i = 1; i <= n; ++i) {
     const std::string name = store_.ReadText("项目名");
     const std::string path = store_.ReadText("项目路径");
-    rows.append({Q(name), ItemIcon(Q(path))});
+    rows.append({QString::fromStdString(name), ItemIcon(QString::fromStdString(path))});
     if (store_.ReadInteger("位置标识", 0) == 0) {
       store_.Execute(store::sql::NumberItem(c, s, name, path, i));
     }
@@ -142,12 +135,6 @@ int LinkViews::ItemIcon(const QString& address) {
   if (!icon) icon = icons_.FallbackIcon();
   if (!icon) return -1;
   return images_->Append(*icon);
-}
-
-int LinkViews::PathIconIndex(const QString& address) {
-  if (!images_) return -1;
-  const std::optional<QIcon> icon = icons_.PathIcon(address);
-  return icon ? images_->Append(*icon) : -1;
 }
 
 void LinkViews::CreateItemImageList(ItemList& list, QSize size, QColor background) {

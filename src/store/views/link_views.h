@@ -52,8 +52,6 @@ class LinkViews : public QObject {
   bool LoadSections(const QString& category);
   bool LoadItems(const QString& category, const QString& section);
   int ItemIcon(const QString& address);
-  // The shell icon alone, without the w.ico fallback; -1 when none.
-  int PathIconIndex(const QString& address);
   void CreateItemImageList(ItemList& list, QSize size = QSize(32, 32), QColor background = Qt::white);
   void ReloadItems();
   // Start-up: categories, the first category's sections, group 0 open.

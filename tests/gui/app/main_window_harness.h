@@ -53,7 +53,7 @@ class MainWindowHarness {
   MainWindow& Start() {
     Create(false);
     started = window->RunCreationSequence();
-    if (started) window->show();
+    if (started) window->ShowCreated();
     return *window;
   }
 

@@ -82,7 +82,7 @@ QStringList MenuShownBy(const std::function<void()>& trigger) {
 
 // Works in a directory of its own, as the program reads two images from there.
 struct Dressed {
-  explicit Dressed(bool withMenuIcon = true, const QByteArray& config = {}) {
+  explicit Dressed(bool withMenuIcon = true, const std::function<void(MainWindowHarness&)>& prepare = {}) {
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::green);
     if (withMenuIcon) icon.save(h.ProgramDir() + QStringLiteral("/menu_exit.png"), "png");
@@ -91,7 +91,7 @@ struct Dressed {
     previousDir = QDir::currentPath();
     QDir::setCurrent(h.ProgramDir());
     ok = h.WriteStoreFile(TwoCategories());
-    if (!config.isEmpty()) h.WriteConfig(config);
+    if (prepare) prepare(h);
     h.Start();
   }
   ~Dressed() { QDir::setCurrent(previousDir); }
@@ -200,13 +200,11 @@ class DressedMainWindowTest : public QObject {
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     if (fileExists) QVERIFY(red.save(path, "png"));
-    MainWindowHarness probe;
-    QVERIFY(IniFile(probe.FilePath(QStringLiteral("config.ini")).toStdString()).Write("皮肤", "皮肤",
-                                                                                    path.toStdString()) ==
-            WriteResult::Ok);
-    QFile config(probe.FilePath(QStringLiteral("config.ini")));
-    QVERIFY(config.open(QIODevice::ReadOnly));
-    Dressed d(true, config.readAll());
+    WriteResult written = WriteResult::IoError;
+    Dressed d(true, [&](MainWindowHarness& h) {
+      written = IniFile(h.FilePath(QStringLiteral("config.ini")).toStdString()).Write("皮肤", "皮肤", path.toStdString());
+    });
+    QCOMPARE(written, WriteResult::Ok);
     const skin::SkinHost& host = d.o().SkinHost;
     if (fileExists) {
       QCOMPARE(host.SkinImage().size(), QSize(40, 30));
