@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "bench_store.h"
-#include "store/views/item_list.h"
-#include "store/views/link_views.h"
-#include "store/views/roll_down_menu.h"
+#include "widgets/item_list.h"
+#include "views/link_views.h"
+#include "widgets/roll_down_menu.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ void LoadSection(benchmark::State& state) {
   store.AttachRecordSet();
   QTabBar tabs;
   tabs.addTab("基准");
-  marvolt::views::RollDownMenu groups;
+  marvolt::widgets::RollDownMenu groups;
   groups.resize(274, 440);
-  marvolt::views::ItemList list(&groups);
+  marvolt::widgets::ItemList list(&groups);
   list.resize(272, 374);
   marvolt::views::LinkViews views(store, tabs, groups, list, dir.path(), {});
   for (auto _ : state) {

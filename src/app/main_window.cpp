@@ -87,11 +87,11 @@ void MainWindow::BuildForm() {
   高级选择夹1->addTab(QStringLiteral("分要"));
   高级选择夹1->installEventFilter(this);
 
-  卷帘式菜单1 = new views::RollDownMenu(this);
+  卷帘式菜单1 = new widgets::RollDownMenu(this);
   卷帘式菜单1->setObjectName(QStringLiteral("卷帘式菜单1"));
   卷帘式菜单1->setGeometry(8, 102, 256, 354);
 
-  超级列表框1 = new views::ItemList(this);
+  超级列表框1 = new widgets::ItemList(this);
   超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
   超级列表框1->setGeometry(16, 110, 208, 336);
 
@@ -101,7 +101,7 @@ void MainWindow::BuildForm() {
   图片框1->setAlignment(Qt::AlignCenter);
   图片框1->setCursor(Qt::PointingHandCursor);
 
-  调节器1 = new SpinControl(this);
+  调节器1 = new widgets::SpinControl(this);
   调节器1->setObjectName(QStringLiteral("调节器1"));
   调节器1->setGeometry(192, 56, 25, 35);
   调节器1->hide();
@@ -120,9 +120,9 @@ void MainWindow::BuildForm() {
   时钟_内存优化->setObjectName(QStringLiteral("时钟_内存优化"));
   connect(时钟_内存优化, &QTimer::timeout, this, [this] { TrimWorkingSet(); });
 
-  connect(卷帘式菜单1, &views::RollDownMenu::HeaderRightReleased, this, &MainWindow::SectionHeaderRightReleased);
-  connect(超级列表框1, &views::ItemList::RightReleased, this, &MainWindow::ItemListRightReleased);
-  connect(超级列表框1, &views::ItemList::LeftPressed, 调节器1, &QWidget::hide);
+  connect(卷帘式菜单1, &widgets::RollDownMenu::HeaderRightReleased, this, &MainWindow::SectionHeaderRightReleased);
+  connect(超级列表框1, &widgets::ItemList::RightReleased, this, &MainWindow::ItemListRightReleased);
+  connect(超级列表框1, &widgets::ItemList::LeftPressed, 调节器1, &QWidget::hide);
 }
 
 void MainWindow::BuildFormMenu() {

@@ -12,15 +12,15 @@
 
 #include "app/main_window_env.h"
 #include "app/program_objects.h"
-#include "app/settings_file.h"
-#include "app/spin_control.h"
+#include "settings/settings_file.h"
+#include "widgets/spin_control.h"
 #include "organize/category_commands.h"
 #include "organize/command_context.h"
 #include "organize/section_commands.h"
 #include "store/link_store.h"
-#include "store/views/item_list.h"
-#include "store/views/link_views.h"
-#include "store/views/roll_down_menu.h"
+#include "widgets/item_list.h"
+#include "views/link_views.h"
+#include "widgets/roll_down_menu.h"
 
 namespace marvolt {
 
@@ -64,10 +64,10 @@ class MainWindow : public QWidget {
 
   // The form's controls, named as the form names them.
   QTabBar* 高级选择夹1;
-  views::RollDownMenu* 卷帘式菜单1;
-  views::ItemList* 超级列表框1;
+  widgets::RollDownMenu* 卷帘式菜单1;
+  widgets::ItemList* 超级列表框1;
   QLabel* 图片框1;
-  SpinControl* 调节器1;
+  widgets::SpinControl* 调节器1;
   QLabel* 标签1_呼出窗口;
   QLabel* 超级链接框1;
   QTimer* 时钟_内存优化;

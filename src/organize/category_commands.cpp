@@ -9,7 +9,7 @@
 #include "organize/questions.h"
 #include "store/catalogue.h"
 #include "store/link_store.h"
-#include "store/views/link_views.h"
+#include "views/link_views.h"
 
 namespace marvolt {
 

@@ -13,9 +13,11 @@ class LinkStore;
 }
 namespace views {
 class LinkViews;
+}
+namespace widgets {
 class RollDownMenu;
 class ItemList;
-}  // namespace views
+}  // namespace widgets
 
 // Process-wide values the right-click handling writes and the commands read.
 struct ClickedIndexes {
@@ -27,8 +29,8 @@ struct CommandContext {
   store::LinkStore& store;
   views::LinkViews& views;
   QTabBar& tabs;
-  views::RollDownMenu& groups;
-  views::ItemList& list;
+  widgets::RollDownMenu& groups;
+  widgets::ItemList& list;
   Questions& questions;
   ClickedIndexes& clicked;
   // Switches the main window's always-on-top state around questions.

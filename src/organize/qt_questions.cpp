@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "organize/input_box.h"
+#include "widgets/input_box.h"
 
 namespace marvolt {
 
@@ -53,7 +53,7 @@ int QtQuestions::Message(const QString& text, const QString& caption, unsigned f
   return choices.back().answer;
 }
 
-QString QtQuestions::InputText(const QString& prompt, const QString& initial) { return InputBox(prompt, initial); }
+QString QtQuestions::InputText(const QString& prompt, const QString& initial) { return widgets::InputBox(prompt, initial); }
 
 QString QtQuestions::ChooseFile(const QString& title, const QString& filter) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);

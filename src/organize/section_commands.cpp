@@ -5,9 +5,9 @@
 #include "organize/questions.h"
 #include "store/catalogue.h"
 #include "store/link_store.h"
-#include "store/views/item_list.h"
-#include "store/views/link_views.h"
-#include "store/views/roll_down_menu.h"
+#include "widgets/item_list.h"
+#include "views/link_views.h"
+#include "widgets/roll_down_menu.h"
 #include "text/number.h"
 
 namespace marvolt {

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QTabBar>
 
-#include "store/views/item_list.h"
-#include "store/views/roll_down_menu.h"
+#include "widgets/item_list.h"
+#include "widgets/roll_down_menu.h"
 
 namespace marvolt::testing {
 
@@ -14,13 +14,13 @@ inline QStringList TabCaptions(const QTabBar& tabs) {
   return captions;
 }
 
-inline QStringList GroupCaptions(const views::RollDownMenu& groups) {
+inline QStringList GroupCaptions(const widgets::RollDownMenu& groups) {
   QStringList captions;
   for (int i = 0; i < groups.GroupCount(); ++i) captions << groups.GroupCaption(i);
   return captions;
 }
 
-inline QStringList RowTexts(const views::ItemList& list) {
+inline QStringList RowTexts(const widgets::ItemList& list) {
   QStringList rows;
   for (int i = 0; i < list.RowCount(); ++i) rows << list.RowText(i);
   return rows;

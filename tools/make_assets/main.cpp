@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <cstdio>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace {
 

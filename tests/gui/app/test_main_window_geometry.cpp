@@ -137,7 +137,7 @@ class MainWindowGeometryTest : public QObject {
     c.items.push_back({"甲", "一", "b", "https://b/", 2});
     QVERIFY(h.WriteStoreFile(c));
     MainWindow& w = h.Start();
-    QSignalSpy activated(w.超级列表框1, &views::ItemList::RowActivated);
+    QSignalSpy activated(w.超级列表框1, &widgets::ItemList::RowActivated);
     w.调节器1->show();
     const QRect second = w.超级列表框1->visualRect(w.超级列表框1->model()->index(1, 0));
     QTest::mouseClick(w.超级列表框1->viewport(), Qt::LeftButton, {}, second.center());

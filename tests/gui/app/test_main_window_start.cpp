@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "app/about_window.h"
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "main_window_harness.h"
 #include "view_contents.h"
 

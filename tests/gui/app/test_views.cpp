@@ -32,8 +32,8 @@ struct ViewsRig {
   std::string path;
   store::LinkStore store;
   QTabBar tabs;
-  views::RollDownMenu groups;
-  views::ItemList list;
+  widgets::RollDownMenu groups;
+  widgets::ItemList list;
   std::unique_ptr<views::LinkViews> v;
   std::function<void()> duringLoad;
   QStringList fatal;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "store_fixture.h"
 
 using namespace marvolt;

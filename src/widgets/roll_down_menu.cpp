@@ -1,4 +1,4 @@
-#include "store/views/roll_down_menu.h"
+#include "widgets/roll_down_menu.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 namespace {
 constexpr int kArrowWidth = 16;
 }
@@ -246,4 +246,4 @@ void RollDownMenu::wheelEvent(QWheelEvent* event) {
 
 void RollDownMenu::resizeEvent(QResizeEvent*) { scroll_ = std::min(scroll_, MaxScroll()); }
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

@@ -1,4 +1,4 @@
-#include "organize/input_box.h"
+#include "widgets/input_box.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace marvolt {
+namespace marvolt::widgets {
 
 QString InputBox(const QString& prompt, const QString& initial) {
   QDialog dialog;
@@ -40,4 +40,4 @@ QString InputBox(const QString& prompt, const QString& initial) {
   return edit->text();
 }
 
-}  // namespace marvolt
+}  // namespace marvolt::widgets

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <vector>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 class ItemImageList {
  public:
@@ -28,4 +28,4 @@ class ItemImageList {
   std::vector<QIcon> icons_;
 };
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

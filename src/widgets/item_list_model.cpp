@@ -1,6 +1,6 @@
-#include "store/views/item_list_model.h"
+#include "widgets/item_list_model.h"
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -42,4 +42,4 @@ void ItemListModel::Clear() {
   endResetModel();
 }
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

@@ -4,7 +4,7 @@
 
 class QToolButton;
 
-namespace marvolt {
+namespace marvolt::widgets {
 
 class SpinControl : public QWidget {
   Q_OBJECT
@@ -23,4 +23,4 @@ class SpinControl : public QWidget {
   QToolButton* down_;
 };
 
-}  // namespace marvolt
+}  // namespace marvolt::widgets

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 class ItemIcons {
  public:
@@ -33,4 +33,4 @@ class ItemIcons {
 // theme names one.
 void EnsureIconTheme();
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

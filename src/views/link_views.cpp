@@ -1,4 +1,4 @@
-#include "store/views/link_views.h"
+#include "views/link_views.h"
 
 #include <QTabBar>
 #include <utility>
@@ -6,8 +6,8 @@
 
 #include "store/catalogue.h"
 #include "store/link_store.h"
-#include "store/views/item_list.h"
-#include "store/views/roll_down_menu.h"
+#include "widgets/item_list.h"
+#include "widgets/roll_down_menu.h"
 
 namespace marvolt::views {
 LinkViews::LinkViews(store::LinkStore& store, QTabBar& tabs, RollDownMenu& groups, ItemList& list,

@@ -1,11 +1,11 @@
-#include "store/views/item_list.h"
+#include "widgets/item_list.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 ItemList::ItemList(QWidget* parent) : QTreeView(parent) {
   setModel(&rows_);
@@ -130,4 +130,4 @@ void ItemList::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

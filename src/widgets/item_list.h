@@ -6,10 +6,10 @@
 #include <QTreeView>
 #include <memory>
 
-#include "store/views/item_image_list.h"
-#include "store/views/item_list_model.h"
+#include "widgets/item_image_list.h"
+#include "widgets/item_list_model.h"
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 class ItemList : public QTreeView {
   Q_OBJECT
@@ -59,4 +59,4 @@ class ItemList : public QTreeView {
   QPersistentModelIndex pressIndex_;
 };
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

@@ -1,11 +1,11 @@
-#include "store/views/item_icons.h"
+#include "widgets/item_icons.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 void EnsureIconTheme() {
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
@@ -70,4 +70,4 @@ std::optional<QIcon> ItemIcons::FallbackIcon() {
   return *fallback_;
 }
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "app/ini_text.h"
+#include "settings/ini_text.h"
 #include "text/codepage.h"
 
 namespace marvolt {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "store/views/item_icons.h"
-#include "store/views/item_image_list.h"
+#include "widgets/item_icons.h"
+#include "widgets/item_image_list.h"
 
 #include <QTabBar>
 
@@ -17,10 +17,17 @@ namespace marvolt::store {
 class LinkStore;
 }
 
-namespace marvolt::views {
-
+namespace marvolt::widgets {
 class RollDownMenu;
 class ItemList;
+}  // namespace marvolt::widgets
+
+namespace marvolt::views {
+
+using widgets::ItemIcons;
+using widgets::ItemImageList;
+using widgets::ItemList;
+using widgets::RollDownMenu;
 
 struct ViewHooks {
   // Shows a fatal message and ends the program; the load stops after it.

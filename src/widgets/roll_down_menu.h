@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 class RollDownMenu : public QWidget {
   Q_OBJECT
@@ -75,4 +75,4 @@ class RollDownMenu : public QWidget {
   int scroll_ = 0;  // groups scrolled away at the top when the headers overflow
 };
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets

@@ -1,8 +1,8 @@
-#include "app/spin_control.h"
+#include "widgets/spin_control.h"
 
 #include <QToolButton>
 
-namespace marvolt {
+namespace marvolt::widgets {
 
 SpinControl::SpinControl(QWidget* parent) : QWidget(parent) {
   up_ = new QToolButton(this);
@@ -21,4 +21,4 @@ void SpinControl::resizeEvent(QResizeEvent*) {
   down_->setGeometry(0, half, width(), height() - half);
 }
 
-}  // namespace marvolt
+}  // namespace marvolt::widgets

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <vector>
 
-namespace marvolt::views {
+namespace marvolt::widgets {
 
 class ItemListModel : public QAbstractListModel {
   Q_OBJECT
@@ -31,4 +31,4 @@ class ItemListModel : public QAbstractListModel {
   std::vector<Row> rows_;
 };
 
-}  // namespace marvolt::views
+}  // namespace marvolt::widgets
