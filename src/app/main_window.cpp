@@ -19,10 +19,7 @@
 #include "text/number.h"
 
 namespace marvolt {
-namespace {
-// The built-in password is a setting with the same value.
-constexpr const char* kDefaultStorePassword = "640372958";
-}  // namespace
+namespace key = settings::key;
 
 MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
     : QWidget(parent),
@@ -143,15 +140,14 @@ bool MainWindow::RunCreationSequence() {
   created_ = true;
   // 1. The list's arrangement settings have no effect on a report list here.
   // 2. Window size; 0 x 0 keeps the form's size.
-  const int h = text::TextToInt(settings_.ReadSetting("外观", "高度"));
-  const int w = text::TextToInt(settings_.ReadSetting("外观", "宽度"));
+  const int h = settings_.ReadInt(key::kWindowHeight);
+  const int w = settings_.ReadInt(key::kWindowWidth);
   if (w > 0 && h > 0) resize(w, h);
   // 3. First start: the store is made from the template.
   const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
   if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
   // Nothing touches the store before step 18, which takes this result.
-  std::string password = settings_.ReadSetting("数据库", "密码");
-  if (password.empty()) password = kDefaultStorePassword;
+  const std::string password = settings_.ReadText(key::kStorePassword);
   pendingConnect_ = std::async(std::launch::async, [this, path = storePath.toStdString(), password] {
     return 数据库连接1.Connect(path, password);
   });
@@ -207,8 +203,8 @@ bool MainWindow::OpenStore() {
 }
 
 void MainWindow::DressMainWindow() {
-  const QString skinPath = QString::fromStdString(settings_.ReadSetting("皮肤", "皮肤"));
-  [[maybe_unused]] const std::string trayIcon = settings_.ReadSetting("外观", "托盘图标");
+  const QString skinPath = QString::fromStdString(settings_.ReadText(key::kSkinFile));
+  [[maybe_unused]] const std::string trayIcon = settings_.ReadText(key::kTrayIcon);
   // The tray icon, when the program has one, is placed here, before the skin.
   skin::SkinHost& host = objects_->SkinHost;
   host.SetCloseAnimation(7);
@@ -251,15 +247,26 @@ void MainWindow::DressMainWindow() {
 
 void MainWindow::RunSkinCommand() {
   if (!env_.questions) return;
-  skin::SetSkinCommand(
-      objects_->SkinHost,
-      [this] {
-        return env_.questions->ChooseFile(QStringLiteral("设置皮肤"),
-                                          QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.ico)"));
-      },
-      [this](const QString& section, const QString& key, const QString& value) {
-        settings_.WriteSetting(section.toStdString(), key.toStdString(), value.toStdString());
-      });
+  const std::optional<QString> chosen = skin::SetSkinCommand(objects_->SkinHost, [this] {
+    return env_.questions->ChooseFile(QStringLiteral("设置皮肤"),
+                                      QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.ico)"));
+  });
+  if (!chosen) return;
+  // The skin is on screen now; say so when the next start will not bring it back.
+  switch (settings_.Write(key::kSkinFile, chosen->toStdString())) {
+    case WriteResult::Ok:
+      break;
+    case WriteResult::NotRepresentable:
+      env_.questions->Message(QStringLiteral("皮肤已应用，但无法记住：文件路径中有配置文件不能保存的字符，"
+                                             "下次启动将使用原来的皮肤。\n请把皮肤文件放到路径只含中英文的文件夹后重新设置。"),
+                              QStringLiteral("信息："), box::kOk | box::kIconExclamation);
+      break;
+    case WriteResult::IoError:
+      env_.questions->Message(QStringLiteral("皮肤已应用，但无法写入配置文件 Files/config.ini，"
+                                             "下次启动将使用原来的皮肤。"),
+                              QStringLiteral("信息："), box::kOk | box::kIconExclamation);
+      break;
+  }
 }
 
 void MainWindow::OpenSearch() {}
@@ -329,8 +336,9 @@ void MainWindow::ShowAboutWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  settings_.WriteSetting("外观", "高度", std::to_string(height()));
-  settings_.WriteSetting("外观", "宽度", std::to_string(width()));
+  // A size that cannot be saved is simply not remembered; the close goes on.
+  (void)settings_.Write(key::kWindowHeight, std::to_string(height()));
+  (void)settings_.Write(key::kWindowWidth, std::to_string(width()));
   event->accept();
   emit Closed();
 }

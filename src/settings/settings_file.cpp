@@ -10,6 +10,7 @@
 
 #include "settings/ini_text.h"
 #include "text/codepage.h"
+#include "text/number.h"
 
 namespace marvolt {
 namespace {
@@ -158,5 +159,17 @@ WriteResult IniFile::Write(std::string_view section, std::string_view key, std::
   return WriteAtomically(path_, updated, file.status == ReadStatus::Ok, file.mode) ? WriteResult::Ok
                                                                                       : WriteResult::IoError;
 }
+
+}  // namespace marvolt
+
+namespace marvolt {
+
+std::string SettingsFile::ReadText(const settings::Key& key) const {
+  std::string value = ini_.Read(key.section, key.name);
+  if (value.empty()) value = std::string(key.fallback);
+  return value;
+}
+
+int SettingsFile::ReadInt(const settings::Key& key) const { return text::TextToInt(ReadText(key)); }
 
 }  // namespace marvolt

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/setting_keys.h"
+
 namespace marvolt {
 
 enum class WriteResult {
@@ -39,13 +41,16 @@ class IniFile {
   std::string path_;
 };
 
-// The program directory's Files/config.ini.
+// The program directory's Files/config.ini, addressed by typed keys.
 class SettingsFile {
  public:
   explicit SettingsFile(const std::string& programDir) : ini_(programDir + "/Files/config.ini") {}
-  std::string ReadSetting(std::string_view section, std::string_view key) const { return ini_.Read(section, key); }
-  WriteResult WriteSetting(std::string_view section, std::string_view key, std::string_view value) const {
-    return ini_.Write(section, key, value);
+  // The value, or the key's fallback when it is missing or empty.
+  std::string ReadText(const settings::Key& key) const;
+  // The value as a number by the program's text-to-number rule (0 when missing).
+  int ReadInt(const settings::Key& key) const;
+  [[nodiscard]] WriteResult Write(const settings::Key& key, std::string_view value) const {
+    return ini_.Write(key.section, key.name, value);
   }
   const std::string& path() const { return ini_.path(); }
 

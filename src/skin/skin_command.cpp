@@ -15,13 +15,12 @@ QByteArray ReadWhole(const QString& path) {
 }
 }  // namespace
 
-bool SetSkinCommand(SkinHost& host, const ChooseSkinFile& chooseFile, const WriteSkinSetting& writeSetting) {
+std::optional<QString> SetSkinCommand(SkinHost& host, const ChooseSkinFile& chooseFile) {
   const QString chosen = chooseFile ? chooseFile() : QString();
-  if (chosen.isEmpty()) return false;
+  if (chosen.isEmpty()) return std::nullopt;
   const QString full = QFileInfo(chosen).absoluteFilePath();
   host.SetSkin(ReadWhole(full));
-  if (writeSetting) writeSetting(QStringLiteral("皮肤"), QStringLiteral("皮肤"), full);
-  return true;
+  return full;
 }
 
 void ApplySkinSetting(SkinHost& host, const QString& path) {

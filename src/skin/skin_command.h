@@ -2,6 +2,7 @@
 // The skin commands of the main window.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace marvolt::skin {
 
@@ -9,13 +10,11 @@ class SkinHost;
 
 // Returns the chosen file's path, or an empty string when the user cancels.
 using ChooseSkinFile = std::function<QString()>;
-// Writes one setting (section, key, value).
-using WriteSkinSetting = std::function<void(const QString& section, const QString& key, const QString& value)>;
 
-// "设置皮肤": asks for an image file; on a choice reads it, applies it at
-// once and writes its full path to [皮肤] 皮肤. Cancel changes nothing.
-// Returns whether a file was chosen.
-bool SetSkinCommand(SkinHost& host, const ChooseSkinFile& chooseFile, const WriteSkinSetting& writeSetting);
+// "设置皮肤": asks for an image file; on a choice reads it and applies it at
+// once. Returns the chosen file's full path for the caller to remember;
+// nothing when the user cancels (then nothing changes).
+std::optional<QString> SetSkinCommand(SkinHost& host, const ChooseSkinFile& chooseFile);
 
 // The start-up step: an empty path keeps the current skin; any other path is
 // read whole (an unreadable file gives empty bytes) and applied.

@@ -109,8 +109,12 @@ int main(int argc, char** argv) {
   const QString ini = out + QStringLiteral("/Files/config.ini");
   QFile::remove(ini);
   const marvolt::IniFile settings(ini.toStdString());
-  ok = settings.Write("外观", "高度", "570") == marvolt::WriteResult::Ok && ok;
-  ok = settings.Write("外观", "宽度", "289") == marvolt::WriteResult::Ok && ok;
-  ok = settings.Write("外观", "托盘图标", "显示") == marvolt::WriteResult::Ok && ok;
+  namespace key = marvolt::settings::key;
+  auto write = [&](const marvolt::settings::Key& k, const char* value) {
+    return settings.Write(k.section, k.name, value) == marvolt::WriteResult::Ok;
+  };
+  ok = write(key::kWindowHeight, "570") && ok;
+  ok = write(key::kWindowWidth, "289") && ok;
+  ok = write(key::kTrayIcon, "显示") && ok;
   return ok ? 0 : 1;
 }

@@ -236,10 +236,9 @@ const std::map<QString, std::function<void()>>& Scenes() {
       {QStringLiteral("window-reskinned"),
        [] {
          BuildWindow(QPoint(180, 120), QSize(420, 260));
-         SetSkinCommand(*TheStage().host, [] { return WriteOtherSkin(); },
-                        [](const QString& section, const QString& key, const QString& value) {
-                          std::printf("[%s] %s=%s\n", qPrintable(section), qPrintable(key), qPrintable(value));
-                        });
+         if (const auto chosen = SetSkinCommand(*TheStage().host, [] { return WriteOtherSkin(); })) {
+           std::printf("skin: %s\n", qPrintable(*chosen));
+         }
        }},
       {QStringLiteral("menu"),
        [] {

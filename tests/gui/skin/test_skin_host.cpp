@@ -278,23 +278,19 @@ class SkinHostTest : public QObject {
     options.imageMode = 1;
     auto h = MakeHosted(QSize(300, 200), options);
     const quint32 builtin = h.host->AverageColour();
-    QStringList writes;
-    auto write = [&](const QString& s, const QString& k, const QString& v) { writes << s + '|' + k + '|' + v; };
-
-    // Cancel: nothing changes, nothing is written.
-    QVERIFY(!SetSkinCommand(*h.host, [] { return QString(); }, write));
+    // Cancel: nothing changes, nothing to remember.
+    QVERIFY(!SetSkinCommand(*h.host, [] { return QString(); }));
     QCOMPARE(h.host->AverageColour(), builtin);
-    QVERIFY(writes.isEmpty());
 
-    // A PNG: applied at once, its full path written.
+    // A PNG: applied at once, its full path handed back to be remembered.
     const QString png = dir.filePath(QStringLiteral("green.png"));
     QImage green(16, 16, QImage::Format_RGB32);
     green.fill(QColor(0, 160, 0));
     QVERIFY(green.save(png));
     QDir::setCurrent(dir.path());
-    QVERIFY(SetSkinCommand(*h.host, [] { return QStringLiteral("green.png"); }, write));
+    const std::optional<QString> chosen = SetSkinCommand(*h.host, [] { return QStringLiteral("green.png"); });
     QCOMPARE(h.host->AverageColour(), quint32(160 << 8));
-    QCOMPARE(writes, QStringList{QStringLiteral("皮肤|皮肤|") + png});
+    QCOMPARE(chosen.value_or(QString()), png);
     QCOMPARE(PixelOf(h.host->Buffer(), 150, 100), qRgb(0, 160, 0));
 
     // At the next start the setting brings it back; an empty one keeps the built-in skin.

@@ -329,14 +329,27 @@ TEST(SettingsFileTest, LivesInTheFilesFolderOfTheProgramDirectory) {
   TempDir programDir;
   const SettingsFile settings(programDir.path().string());
   EXPECT_EQ(settings.path(), (programDir.path() / "Files" / "config.ini").string());
-  EXPECT_EQ(settings.WriteSetting("外观", "高度", "480"), WriteResult::IoError);
+  EXPECT_EQ(settings.Write(settings::key::kWindowHeight, "480"), WriteResult::IoError);
   EXPECT_FALSE(fs::exists(programDir.path() / "Files"));
 
   fs::create_directory(programDir.path() / "Files");
-  EXPECT_EQ(settings.ReadSetting("外观", "高度"), "");
-  ASSERT_EQ(settings.WriteSetting("外观", "高度", "480"), WriteResult::Ok);
+  EXPECT_EQ(settings.ReadText(settings::key::kWindowHeight), "");
+  ASSERT_EQ(settings.Write(settings::key::kWindowHeight, "480"), WriteResult::Ok);
   EXPECT_EQ(Bytes(programDir.path() / "Files" / "config.ini"), "[" + kAppearance + "]\r\n" + kHeight + "=480\r\n");
-  EXPECT_EQ(settings.ReadSetting("外观", "高度"), "480");
+  EXPECT_EQ(settings.ReadText(settings::key::kWindowHeight), "480");
+  EXPECT_EQ(settings.ReadInt(settings::key::kWindowHeight), 480);
+}
+
+TEST(SettingsFileTest, AMissingOrEmptyKeyReadsAsItsFallback) {
+  TempDir programDir;
+  fs::create_directory(programDir.path() / "Files");
+  const SettingsFile settings(programDir.path().string());
+  EXPECT_EQ(settings.ReadText(settings::key::kStorePassword), "640372958");
+  EXPECT_EQ(settings.ReadInt(settings::key::kWindowWidth), 0);
+  ASSERT_EQ(settings.Write(settings::key::kStorePassword, ""), WriteResult::Ok);
+  EXPECT_EQ(settings.ReadText(settings::key::kStorePassword), "640372958");
+  ASSERT_EQ(settings.Write(settings::key::kStorePassword, "另一个"), WriteResult::Ok);
+  EXPECT_EQ(settings.ReadText(settings::key::kStorePassword), "另一个");
 }
 
 }  // namespace
