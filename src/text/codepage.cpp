@@ -54,9 +54,13 @@ bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
   Iconv cd("GBK", "UTF-8");
   if (!cd.ok()) return std::nullopt;
+  const std::string_view text = utf8;
   std::string out;
   out.reserve(utf8.size());
   if (cd.Convert(utf8, out) != 0) return std::nullopt;
+  // glibc drops some characters without an error (the tag characters
+  // U+E0000..U+E007F): only bytes that decode to the same text are its form.
+  if (GbkToUtf8(out) != text) return std::nullopt;
   return out;
 }
 

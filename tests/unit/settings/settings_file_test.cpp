@@ -248,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"LineFeedInValue", "s", "k", "/a\n[s]\nk=2"}, RefusedCase{"CarriageReturnInValue", "s", "k", "a\rb"},
                     RefusedCase{"LineBreakInKey", "s", "k\nj", "1"}, RefusedCase{"LineBreakInSection", "s\nt", "k", "1"},
                     RefusedCase{"BracketInSection", "s]x", "k", "1"}, RefusedCase{"EqualsInKey", "s", "k=j", "1"},
-                    RefusedCase{"KeyLikeAComment", "s", ";k", "1"}, RefusedCase{"KeyLikeASection", "s", "[k]", "1"}),
+                    RefusedCase{"KeyLikeAComment", "s", ";k", "1"}, RefusedCase{"KeyLikeASection", "s", "[k]", "1"},
+                    // Characters the converter drops silently: "ab" and "[ x]" would be written.
+                    RefusedCase{"TagCharacterInValue", "s", "k", "a\U000E0041b"},
+                    RefusedCase{"TagCharacterMakesTheSection", "\U000E0041 x", "k", "1"},
+                    RefusedCase{"TagCharacterAsKey", "s", "\U000E007F", "1"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Files and folders -----------------------------------------------------

@@ -54,6 +54,45 @@ INSTANTIATE_TEST_SUITE_P(Texts, CodepageRefused,
                                          Refused{"ReplacementChar", "\uFFFD"}),
                          [](const auto& info) { return info.param.name; });
 
+// Around the tag characters U+E0000..U+E007F, which glibc's converter drops
+// while reporting success: every character either has a form that decodes
+// back to it, or is refused.
+struct Boundary {
+  const char* name;
+  std::string utf8;
+  bool representable;
+};
+
+class CodepageBoundary : public testing::TestWithParam<Boundary> {};
+
+TEST_P(CodepageBoundary, RoundTripsOrIsRefused) {
+  const Boundary& c = GetParam();
+  const std::string text = "a" + c.utf8 + "b";
+  const auto gbk = Utf8ToGbk(text);
+  ASSERT_EQ(gbk.has_value(), c.representable);
+  if (gbk) {
+    EXPECT_EQ(GbkToUtf8(*gbk), text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CodepageBoundary,
+    testing::Values(Boundary{"Del", "\x7F", true}, Boundary{"C1Control", "\u0080", false},
+                    Boundary{"Currency", "\u00A4", true}, Boundary{"EmDash", "\u2014", true},
+                    Boundary{"PrivateUse", "\uE000", false}, Boundary{"Plane2", "\U00020000", false},
+                    Boundary{"BeforeTags", "\U000DFFFF", false}, Boundary{"FirstTag", "\U000E0000", false},
+                    Boundary{"LanguageTag", "\U000E0001", false}, Boundary{"TagLetterA", "\U000E0041", false},
+                    Boundary{"CancelTag", "\U000E007F", false}, Boundary{"AfterTags", "\U000E0080", false},
+                    Boundary{"VariationSelectorSupplement", "\U000E0100", false},
+                    Boundary{"Last", "\U0010FFFF", false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Codepage, TagCharactersInsideChineseTextAreRefused) {
+  EXPECT_FALSE(Utf8ToGbk("外\U000E0041观").has_value());
+  EXPECT_FALSE(Utf8ToGbk("\U000E0041").has_value());
+  EXPECT_EQ(Utf8ToGbk("外观"), std::optional<std::string>("\xCD\xE2\xB9\xDB"));
+}
+
 struct Damaged {
   const char* name;
   std::string gbk;
