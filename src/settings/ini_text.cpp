@@ -7,23 +7,27 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
-// Length of the character at text[i]: 2 for a lead byte followed by a trail
-// byte, else 1.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  return i + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[i])) &&
+// Length of the character at text[i] as the parser steps: in code page 936
+// 2 for a lead byte followed by a trail byte, else 1; in UTF-8 always 1.
+std::size_t CharLength(std::string_view text, std::size_t i, Encoding encoding) {
+  return encoding == Encoding::Gbk && i + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[i])) &&
                  IsTrailByte(static_cast<unsigned char>(text[i + 1]))
              ? 2
              : 1;
 }
 
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // ASCII case-insensitive; a trail byte in 'A'..'Z' belongs to its two-byte
 // character and is compared exactly.
-bool SameName(std::string_view a, std::string_view b) {
+bool SameName(std::string_view a, std::string_view b, Encoding encoding) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size();) {
-    const std::size_t n = CharLength(a, i);
+    const std::size_t n = CharLength(a, i, encoding);
     if (n == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
     } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
@@ -47,7 +51,7 @@ struct Line {
   std::size_t valueEnd = 0;
 };
 
-Line ParseLine(std::string_view file, std::size_t begin) {
+Line ParseLine(std::string_view file, std::size_t begin, Encoding encoding) {
   Line line;
   line.begin = begin;
   const std::size_t newline = file.find('\n', begin);
@@ -63,7 +67,7 @@ Line ParseLine(std::string_view file, std::size_t begin) {
 
   if (file[first] == '[') {
     std::size_t i = first + 1;
-    while (i < last && file[i] != ']') i += CharLength(file, i);
+    while (i < last && file[i] != ']') i += CharLength(file, i, encoding);
     if (i >= last) return line;
     std::size_t nameBegin = first + 1;
     std::size_t nameEnd = i;
@@ -96,20 +100,20 @@ struct Match {
   std::optional<Line> key;
 };
 
-Match Locate(std::string_view file, std::string_view section, std::string_view key) {
+Match Locate(std::string_view file, std::string_view section, std::string_view key, Encoding encoding) {
   Match match;
   bool inSection = false;
   for (std::size_t pos = 0; pos < file.size();) {
-    const Line line = ParseLine(file, pos);
+    const Line line = ParseLine(file, pos, encoding);
     pos = line.end;
     if (line.kind == Kind::Section) {
       if (inSection) break;  // only the first matching section counts
-      if (SameName(line.name, section)) {
+      if (SameName(line.name, section, encoding)) {
         inSection = true;
         match.section = line;
       }
     } else if (inSection && line.kind == Kind::Key) {
-      if (SameName(line.name, key)) {
+      if (SameName(line.name, key, encoding)) {
         match.key = line;
         break;
       }
@@ -126,14 +130,16 @@ std::string_view LineEndOf(std::string_view file) {
 
 }  // namespace
 
-std::optional<std::string_view> FindValue(std::string_view file, std::string_view section, std::string_view key) {
-  const Match match = Locate(file, section, key);
+std::optional<std::string_view> FindValue(std::string_view file, std::string_view section, std::string_view key,
+                                          Encoding encoding) {
+  const Match match = Locate(file, section, key, encoding);
   if (!match.key) return std::nullopt;
   return file.substr(match.key->valueBegin, match.key->valueEnd - match.key->valueBegin);
 }
 
-std::string SetValue(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
-  const Match match = Locate(file, section, key);
+std::string SetValue(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
+                     Encoding encoding) {
+  const Match match = Locate(file, section, key, encoding);
   const std::string_view eol = LineEndOf(file);
   std::string out;
   out.reserve(file.size() + section.size() + key.size() + value.size() + 8);
@@ -162,14 +168,34 @@ std::string SetValue(std::string_view file, std::string_view section, std::strin
   return out;
 }
 
-std::string_view CutAtCharacter(std::string_view gbk, std::size_t maxBytes) {
+std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes, Encoding encoding) {
+  if (text.size() <= maxBytes) return text;
+  if (encoding == Encoding::Utf8) {
+    std::size_t end = maxBytes;
+    while (end > 0 && IsUtf8Continuation(text[end])) --end;
+    return text.substr(0, end);
+  }
   std::size_t i = 0;
-  while (i < gbk.size()) {
-    const std::size_t n = CharLength(gbk, i);
+  while (i < text.size()) {
+    const std::size_t n = CharLength(text, i, encoding);
     if (i + n > maxBytes) break;
     i += n;
   }
-  return gbk.substr(0, i);
+  return text.substr(0, i);
+}
+
+std::string_view Unquote(std::string_view raw) {
+  if (raw.size() >= 2 && IsQuote(raw.front()) && raw.back() == raw.front()) return raw.substr(1, raw.size() - 2);
+  return raw;
+}
+
+std::string Quote(std::string_view value) {
+  const bool blankAtAnEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  if (!blankAtAnEnd && Unquote(value).size() == value.size()) return std::string(value);
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted.append("\"").append(value).append("\"");
+  return quoted;
 }
 
 }  // namespace marvolt::ini

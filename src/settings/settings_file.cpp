@@ -1,16 +1,12 @@
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <optional>
 
 #include "settings/ini_text.h"
+#include "settings/whole_file.h"
 #include "text/codepage.h"
 #include "text/number.h"
+#include "text/utf8.h"
 
 namespace marvolt {
 namespace {
@@ -18,97 +14,31 @@ namespace {
 // The profile reader's buffer is 10240 bytes including the terminating zero.
 constexpr std::size_t kMaxValueBytes = 10239;
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() { Close(); }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
+// A file that begins with the byte-order mark is UTF-8, as a Linux editor
+// saves it; every other file is code page 936.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  // Closes now and reports the result: close is where some file systems
-  // report a failed write.
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
+struct Layout {
+  ini::Encoding encoding = ini::Encoding::Gbk;
+  std::string_view mark;  // kept in front of the body on write
+  std::string_view body;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
-
-struct FileBytes {
-  ReadStatus status = ReadStatus::Failed;
-  std::string bytes;
-  mode_t mode = 0;
-};
-
-FileBytes ReadWholeFile(const std::string& path) {
-  FileBytes result;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) {
-    result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    return result;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
-  result.mode = st.st_mode & 07777;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return result;
-    }
-    result.bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  result.status = ReadStatus::Ok;
-  return result;
+Layout LayoutOf(std::string_view bytes) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    return {ini::Encoding::Utf8, kByteOrderMark, bytes.substr(kByteOrderMark.size())};
+  return {ini::Encoding::Gbk, {}, bytes};
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+// The text in the file's encoding; nullopt when the encoding cannot hold it.
+std::optional<std::string> Encode(std::string_view utf8, ini::Encoding encoding) {
+  if (encoding == ini::Encoding::Gbk) return text::Utf8ToGbk(utf8);
+  if (!text::IsUtf8(utf8)) return std::nullopt;
+  return std::string(utf8);
 }
 
-// A temporary file beside path, renamed over it once complete, so a reader
-// sees the old file or the new one, never a half-written one. mode: the
-// permissions to keep; a new file gets the default ones (0666 less umask).
-bool WriteAtomically(const std::string& path, std::string_view bytes, bool keepMode, mode_t mode) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  UniqueFd fd;
-  for (int attempt = 0; attempt < 100 && !fd.ok(); ++attempt) {
-    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd.ok() && errno != EEXIST) return false;
-  }
-  if (!fd.ok()) return false;
-
-  bool ok = WriteAll(fd.get(), bytes);
-  if (ok && keepMode) ok = ::fchmod(fd.get(), mode) == 0;
-  if (ok) ok = ::fsync(fd.get()) == 0;
-  if (!fd.Close()) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+std::string Decode(std::string_view bytes, ini::Encoding encoding) {
+  return encoding == ini::Encoding::Gbk ? text::GbkToUtf8(bytes) : text::ToValidUtf8(bytes);
 }
 
 // Windows' profile functions skip leading blanks and control characters of
@@ -134,30 +64,41 @@ bool FitsLayout(std::string_view section, std::string_view key, std::string_view
 }  // namespace
 
 std::string IniFile::Read(std::string_view section, std::string_view key) const {
-  const auto gbkSection = text::Utf8ToGbk(TrimName(section));
-  const auto gbkKey = text::Utf8ToGbk(TrimName(key));
-  if (!gbkSection || !gbkKey) return {};
-  const FileBytes file = ReadWholeFile(path_);
-  if (file.status != ReadStatus::Ok) return {};
-  const auto value = ini::FindValue(file.bytes, *gbkSection, *gbkKey);
+  const whole_file::Contents file = whole_file::Read(path_);
+  if (file.status != whole_file::ReadStatus::Ok) return {};
+  const Layout layout = LayoutOf(file.bytes);
+  const auto fileSection = Encode(TrimName(section), layout.encoding);
+  const auto fileKey = Encode(TrimName(key), layout.encoding);
+  if (!fileSection || !fileKey) return {};
+  const auto value = ini::FindValue(layout.body, *fileSection, *fileKey, layout.encoding);
   if (!value) return {};
-  return text::GbkToUtf8(ini::CutAtCharacter(*value, kMaxValueBytes));
+  return Decode(ini::CutAtCharacter(ini::Unquote(*value), kMaxValueBytes, layout.encoding), layout.encoding);
 }
 
 WriteResult IniFile::Write(std::string_view section, std::string_view key, std::string_view value) const {
   section = TrimName(section);
   key = TrimName(key);
   if (!FitsLayout(section, key, value)) return WriteResult::NotRepresentable;
-  const auto gbkSection = text::Utf8ToGbk(section);
-  const auto gbkKey = text::Utf8ToGbk(key);
-  const auto gbkValue = text::Utf8ToGbk(value);
-  if (!gbkSection || !gbkKey || !gbkValue) return WriteResult::NotRepresentable;
 
-  const FileBytes file = ReadWholeFile(path_);
-  if (file.status == ReadStatus::Failed) return WriteResult::IoError;
-  const std::string updated = ini::SetValue(file.bytes, *gbkSection, *gbkKey, *gbkValue);
-  return WriteAtomically(path_, updated, file.status == ReadStatus::Ok, file.mode) ? WriteResult::Ok
-                                                                                      : WriteResult::IoError;
+  // Through a symbolic link the file it names is changed, and the link stays.
+  const auto target = whole_file::FollowLinks(path_);
+  if (!target) return WriteResult::IoError;
+  const whole_file::Contents file = whole_file::Read(*target);
+  // A file that cannot be read is never replaced by one holding a single key.
+  if (file.status == whole_file::ReadStatus::Failed) return WriteResult::IoError;
+  const bool exists = file.status == whole_file::ReadStatus::Ok;
+  if (exists && !file.writable) return WriteResult::IoError;
+
+  const Layout layout = LayoutOf(file.bytes);
+  const auto fileSection = Encode(section, layout.encoding);
+  const auto fileKey = Encode(key, layout.encoding);
+  const auto fileValue = Encode(value, layout.encoding);
+  if (!fileSection || !fileKey || !fileValue) return WriteResult::NotRepresentable;
+
+  std::string updated(layout.mark);
+  updated += ini::SetValue(layout.body, *fileSection, *fileKey, ini::Quote(*fileValue), layout.encoding);
+  const bool ok = whole_file::Replace(*target, updated, exists ? std::optional<mode_t>(file.mode) : std::nullopt);
+  return ok ? WriteResult::Ok : WriteResult::IoError;
 }
 
 }  // namespace marvolt

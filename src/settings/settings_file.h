@@ -1,7 +1,8 @@
 #pragma once
 // The organizer's only configuration: Files/config.ini, read and written key
 // by key with Windows profile semantics. Nothing is cached: every call opens
-// the file again.
+// the file again. The file is code page 936, or UTF-8 when it begins with the
+// UTF-8 byte-order mark (kept on write).
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,12 @@ namespace marvolt {
 
 enum class WriteResult {
   Ok,
-  NotRepresentable,  // the text has a character code page 936 cannot hold, or
+  NotRepresentable,  // the text has a character the file's encoding cannot hold, or
                      // one the INI layout cannot: a line break, "]" in a
                      // section name, "=" in a key name, a key name that
                      // begins with "[" or ";"
-  IoError,           // the file or its folder could not be written
+  IoError,           // the file could not be read, is read-only, or it or its
+                     // folder could not be written
 };
 
 class IniFile {
@@ -25,13 +27,17 @@ class IniFile {
   // The value (UTF-8), "" when the file, section or key is missing.
   // Section and key names compare without regard to ASCII case; leading and
   // trailing blanks and control characters of the names are ignored, as are
-  // blanks around the value. Values are cut at 10239 bytes of code page 936,
-  // never inside a two-byte character.
+  // blanks around the value and then one pair of the same quote (" or ')
+  // enclosing it. Values are cut at 10239 bytes of the file's encoding, never
+  // inside a character.
   std::string Read(std::string_view section, std::string_view key) const;
 
   // Sets one key, creating the file, section or key when missing; every
-  // other byte of the file stays as it was. Written atomically, keeping the
-  // file's permissions; a missing folder is an IoError. The file is untouched
+  // other byte of the file stays as it was. A value that the reader would
+  // change (blanks at an end, enclosing quotes) is written in "", so it reads
+  // back as given. Written atomically, keeping the file's permissions; through
+  // a symbolic link the linked file is written. A missing folder, a file that
+  // cannot be read and a read-only file are an IoError. The file is untouched
   // unless the result is Ok.
   WriteResult Write(std::string_view section, std::string_view key, std::string_view value) const;
 

@@ -1,11 +1,15 @@
 #include "settings/settings_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -23,6 +27,8 @@ const std::string kShow = "\xCF\xD4\xCA\xBE";        // 显示
 const std::string kTrailOpen = "\xB0\x5B";   // 癧
 const std::string kTrailClose = "\xB0\x5D";  // 癩
 const std::string kTrailBackslash = "\xD5\x5C";  // 誠
+// A file that begins with it is UTF-8.
+const std::string kBom = "\xEF\xBB\xBF";
 
 class TempDir {
  public:
@@ -116,20 +122,50 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x81 0x41 and 0x81 0x61 are two characters, not one in two cases.
         ReadCase{"TrailBytesAreNotCaseFolded", "[s]\r\n\x81\x61=1\r\n", "s", "丄", ""},
         ReadCase{"InvalidBytesInValue", "[s]\r\nk=\xFFx\r\n", "s", "k", "\uFFFDx"},
-        ReadCase{"UnrepresentableArgument", "[s]\r\nk=1\r\n", "s", "\U0001F600", ""}),
+        ReadCase{"UnrepresentableArgument", "[s]\r\nk=1\r\n", "s", "\U0001F600", ""},
+        // One enclosing pair of the same quote is dropped, as the profile reader does.
+        ReadCase{"DoubleQuotedPath", "[s]\r\nk=\"/home/a b/skin.png\"\r\n", "s", "k", "/home/a b/skin.png"},
+        ReadCase{"SingleQuoted", "[s]\r\nk='x'\r\n", "s", "k", "x"},
+        ReadCase{"QuotedAfterBlanks", "[s]\r\nk=  \"x\"  \r\n", "s", "k", "x"},
+        ReadCase{"BlanksInsideQuotesKept", "[s]\r\nk=\" a \"\r\n", "s", "k", " a "},
+        ReadCase{"EmptyQuotes", "[s]\r\nk=\"\"\r\n", "s", "k", ""},
+        ReadCase{"OnlyOnePairDropped", "[s]\r\nk=\"\"x\"\"\r\n", "s", "k", "\"x\""},
+        ReadCase{"MismatchedQuotesKept", "[s]\r\nk=\"x'\r\n", "s", "k", "\"x'"},
+        ReadCase{"LoneQuoteKept", "[s]\r\nk=\"\r\n", "s", "k", "\""},
+        ReadCase{"OpeningQuoteOnlyKept", "[s]\r\nk=\"x\r\n", "s", "k", "\"x"},
+        ReadCase{"QuotesInsideKept", "[s]\r\nk=a \"b\" c\r\n", "s", "k", "a \"b\" c"},
+        ReadCase{"QuotedChinese", "[s]\r\nk=\"" + kShow + "\"\r\n", "s", "k", "显示"},
+        // The byte-order mark makes the file UTF-8; its first section counts.
+        ReadCase{"Utf8FirstSection", kBom + "[外观]\r\n高度=300\r\n", "外观", "高度", "300"},
+        ReadCase{"Utf8LaterSection", kBom + "[外观]\r\n高度=300\r\n[热键]\n功能键文本=Ctrl+Alt+K\n", "热键", "功能键文本", "Ctrl+Alt+K"},
+        ReadCase{"Utf8IgnoresCase", kBom + "[Hotkey]\nCtrl=1\n", "HOTKEY", "cTRL", "1"},
+        // Read as code page 936 pairs, 高 (E9 AB 98) would swallow the "]".
+        ReadCase{"Utf8NameNotParsedAsCodePage936", kBom + "[高]\nk=1\n", "高", "k", "1"},
+        ReadCase{"Utf8ValueOutsideCodePage936", kBom + "[s]\nk=한국\U00020000\U0001F600\n", "s", "k", "한국\U00020000\U0001F600"},
+        ReadCase{"Utf8NamesOutsideCodePage936", kBom + "[한]\n\U0001F600=1\n", "한", "\U0001F600", "1"},
+        ReadCase{"Utf8QuotedValue", kBom + "[皮肤]\n皮肤=\"/home/a b/皮肤.png\"\n", "皮肤", "皮肤", "/home/a b/皮肤.png"},
+        ReadCase{"Utf8InvalidBytesInValue", kBom + "[s]\nk=a\xFF\xE5\xA4z\n", "s", "k", "a\uFFFD\uFFFD\uFFFDz"},
+        ReadCase{"Utf8CodePage936BytesDoNotMatch", kBom + "[" + kAppearance + "]\n" + kHeight + "=1\n", "外观", "高度", ""},
+        ReadCase{"MarkOnly", kBom, "s", "k", ""},
+        // Without the mark, UTF-8 bytes are code page 936 text.
+        ReadCase{"NoMarkMeansCodePage936", "[外观]\r\n高度=300\r\n", "外观", "高度", ""},
+        ReadCase{"MarkNotAtTheStart", "[s]\n" + kBom + "k=1\n", "s", "k", ""}),
     [](const auto& info) { return info.param.name; });
 
 // The reader's buffer holds 10239 bytes and a terminating zero.
 struct CutCase {
   const char* name;
-  std::string value;  // code page 936
+  std::string value;  // code page 936, or UTF-8 after the mark
   std::string expected;  // UTF-8
+  bool marked = false;   // value starts with the byte-order mark
 };
 
 class IniReadCut : public IniFileTest, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(IniReadCut, CutsLongValues) {
-  PutBytes(File(), "[s]\r\nk=" + GetParam().value + "\r\nnext=1\r\n");
+  const CutCase& c = GetParam();
+  const std::string value = c.marked ? c.value.substr(kBom.size()) : c.value;
+  PutBytes(File(), (c.marked ? kBom : "") + "[s]\r\nk=" + value + "\r\nnext=1\r\n");
   EXPECT_EQ(Ini().Read("s", "k"), GetParam().expected);
 }
 
@@ -144,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // 高 would take bytes 10239 and 10240: no half of it is kept.
                     CutCase{"CharacterStraddlingTheLimitDropped", std::string(10238, 'a') + kHeight,
                             std::string(10238, 'a')},
+                    // Cut inside 高 (E9 AB 98) of a UTF-8 file: the whole character goes.
+                    CutCase{"Utf8CharacterStraddlingTheLimitDropped", kBom + std::string(10237, 'a') + "高",
+                            std::string(10237, 'a'), true},
+                    CutCase{"Utf8CharacterEndingAtTheLimitKept", kBom + std::string(10236, 'a') + "高",
+                            std::string(10236, 'a') + "高", true},
                     CutCase{"OnlyTwoByteCharacters", [] {
                               std::string s;
                               for (int i = 0; i < 6000; ++i) s += kShow;
@@ -211,7 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that are not valid GBK stay exactly as they were.
         WriteCase{"DamagedBytesElsewhereKept", "; caf\xE9\r\n[a]\r\nk=\xFF\xFE\x81\r\nj=1\r\n[\xA2\xA0]\r\nx=\x80\r\n", "a", "j", "2",
                   "; caf\xE9\r\n[a]\r\nk=\xFF\xFE\x81\r\nj=2\r\n[\xA2\xA0]\r\nx=\x80\r\n"},
-        WriteCase{"ValueWithEquals", std::nullopt, "s", "url", "http://h/?a=b", "[s]\r\nurl=http://h/?a=b\r\n"}),
+        WriteCase{"ValueWithEquals", std::nullopt, "s", "url", "http://h/?a=b", "[s]\r\nurl=http://h/?a=b\r\n"},
+        // Values the reader would change are quoted so they read back as written.
+        WriteCase{"QuotedValueKeepsItsQuotes", std::nullopt, "s", "k", "\"x\"", "[s]\r\nk=\"\"x\"\"\r\n"},
+        WriteCase{"BlanksAtTheEndsAreQuoted", "[s]\nk=1\n", "s", "k", " a ", "[s]\nk=\" a \"\n"},
+        WriteCase{"QuotesInsideNotQuoted", std::nullopt, "s", "k", "a \"b\" c", "[s]\r\nk=a \"b\" c\r\n"},
+        WriteCase{"LoneQuoteNotQuoted", std::nullopt, "s", "k", "\"", "[s]\r\nk=\"\r\n"},
+        // A file with the byte-order mark stays UTF-8 and keeps the mark.
+        WriteCase{"Utf8ReplacesInTheFirstSection", kBom + "[外观]\r\n高度=300\r\n宽度=200\r\n", "外观", "高度", "480",
+                  kBom + "[外观]\r\n高度=480\r\n宽度=200\r\n"},
+        WriteCase{"Utf8AddsAKeyToTheFirstSection", kBom + "[外观]\n高度=300\n[热键]\n字符键=75\n", "外观", "托盘图标", "显示",
+                  kBom + "[外观]\n高度=300\n托盘图标=显示\n[热键]\n字符键=75\n"},
+        WriteCase{"Utf8AppendsASection", kBom + "[外观]\r\n高度=300\r\n", "皮肤", "皮肤", "/home/a b/皮肤.png",
+                  kBom + "[外观]\r\n高度=300\r\n[皮肤]\r\n皮肤=/home/a b/皮肤.png\r\n"},
+        WriteCase{"Utf8HoldsWhatCodePage936Cannot", kBom + "[s]\nk=1\n", "s", "k", "한국\U0001F600\U000E0041",
+                  kBom + "[s]\nk=한국\U0001F600\U000E0041\n"},
+        WriteCase{"Utf8NameNotParsedAsCodePage936", kBom + "[高]\nk=1\n", "高", "k", "2", kBom + "[高]\nk=2\n"},
+        WriteCase{"Utf8MarkOnly", kBom, "外观", "高度", "1", kBom + "[外观]\r\n高度=1\r\n"},
+        WriteCase{"Utf8DamagedBytesElsewhereKept", kBom + "; \xFF\n[s]\nk=\xE5\xA4\nj=1\n", "s", "j", "2",
+                  kBom + "; \xFF\n[s]\nk=\xE5\xA4\nj=2\n"}),
     [](const auto& info) { return info.param.name; });
 
 // Texts the file cannot hold: the write is refused and nothing changes.
@@ -254,6 +313,31 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"TagCharacterMakesTheSection", "\U000E0041 x", "k", "1"},
                     RefusedCase{"TagCharacterAsKey", "s", "\U000E007F", "1"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(IniFileTest, Utf8FileRefusesWhatItCannotHold) {
+  const std::string before = kBom + "[s]\nk=1\n";
+  PutBytes(File(), before);
+  EXPECT_EQ(Ini().Write("s", "k", "a\xC3("), WriteResult::NotRepresentable);
+  EXPECT_EQ(Ini().Write("s", "\xFF", "1"), WriteResult::NotRepresentable);
+  EXPECT_EQ(Ini().Write("s", "k", "a\nk=2"), WriteResult::NotRepresentable);
+  EXPECT_EQ(Bytes(File()), before);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"config.ini"});
+}
+
+// Whatever is written reads back the same, in either encoding.
+class IniRoundTrip : public IniFileTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(IniRoundTrip, ReadsBackAsWritten) {
+  for (const std::string& start : {std::string(), kBom}) {
+    PutBytes(File(), start);
+    ASSERT_EQ(Ini().Write("s", "k", GetParam()), WriteResult::Ok);
+    EXPECT_EQ(Ini().Read("s", "k"), GetParam()) << (start.empty() ? "code page 936" : "UTF-8");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniRoundTrip,
+                         testing::Values("", "plain", "\"x\"", "'x'", "\"\"", "\"x'", "\"", "'", "\"x", " a", "a ", "\t", " \"x\" ",
+                                         "a \"b\" c", "\"/home/a b/皮肤.png\""));
 
 // ---- Files and folders -----------------------------------------------------
 
@@ -327,6 +411,199 @@ TEST_F(IniFileTest, LongestValueRoundTrips) {
   value += std::string(10239 - 2 * 3413, 'x');
   ASSERT_EQ(Ini().Write("s", "k", value), WriteResult::Ok);
   EXPECT_EQ(Ini().Read("s", "k"), value);
+}
+
+// The Windows profile writer fails on a read-only file; root may write any
+// file, so the permission bits decide.
+TEST_F(IniFileTest, ReadOnlyFileIsNotWritten) {
+  const std::string before = "[s]\r\nk=1\r\n";
+  PutBytes(File(), before);
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  struct stat old {};
+  ASSERT_EQ(::stat(File().c_str(), &old), 0);
+  EXPECT_EQ(Ini().Write("s", "k", "2"), WriteResult::IoError);
+  EXPECT_EQ(Ini().Write("s", "new", "2"), WriteResult::IoError);
+  EXPECT_EQ(Bytes(File()), before);
+  struct stat now {};
+  ASSERT_EQ(::stat(File().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_mode, old.st_mode);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"config.ini"});
+  EXPECT_EQ(Ini().Read("s", "k"), "1");
+}
+
+// What stands at config.ini and cannot be read as a file, even by root: the
+// write fails and leaves it there.
+enum class Unreadable { Folder, Pipe, ReadError };
+
+class IniUnreadable : public IniFileTest, public testing::WithParamInterface<Unreadable> {
+ protected:
+  void Make() {
+    switch (GetParam()) {
+      case Unreadable::Folder:
+        fs::create_directory(File());
+        break;
+      case Unreadable::Pipe:  // no writer: opening it to read would wait forever
+        ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+        break;
+      case Unreadable::ReadError:  // opens, then every read fails with EIO
+        fs::create_symlink("/proc/self/mem", File());
+        break;
+    }
+  }
+  void ExpectUnchanged() {
+    const fs::file_status st = fs::symlink_status(File());
+    switch (GetParam()) {
+      case Unreadable::Folder:
+        EXPECT_TRUE(fs::is_directory(st));
+        EXPECT_TRUE(fs::is_empty(File()));
+        break;
+      case Unreadable::Pipe:
+        EXPECT_TRUE(fs::is_fifo(st));
+        break;
+      case Unreadable::ReadError:
+        EXPECT_TRUE(fs::is_symlink(st));
+        EXPECT_EQ(fs::read_symlink(File()), "/proc/self/mem");
+        break;
+    }
+    EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"config.ini"});
+  }
+};
+
+TEST_P(IniUnreadable, IsNeverReplaced) {
+  Make();
+  EXPECT_EQ(Ini().Write("外观", "高度", "300"), WriteResult::IoError);
+  ExpectUnchanged();
+}
+
+TEST_P(IniUnreadable, ReadsAsEmpty) {
+  Make();
+  EXPECT_EQ(Ini().Read("外观", "高度"), "");
+  ExpectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IniUnreadable,
+                         testing::Values(Unreadable::Folder, Unreadable::Pipe, Unreadable::ReadError),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Unreadable::Folder: return "Folder";
+                             case Unreadable::Pipe: return "Pipe";
+                             case Unreadable::ReadError: return "ReadError";
+                           }
+                           return "";
+                         });
+
+// Runs body in a child process as the user "nobody" and gives its exit code:
+// permissions only bind a user other than root.
+int AsNobody(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A user who may not write the file, in a folder anyone may write, must not
+// have it replaced; one who may not read it must not lose what it holds.
+TEST_F(IniFileTest, AnotherUsersFileIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  fs::permissions(dir_.path(), fs::perms::all);
+  const fs::path unreadable = dir_.path() / "unreadable.ini";
+  PutBytes(File(), "[s]\r\nk=1\r\n");
+  PutBytes(unreadable, "[s]\r\nk=1\r\n");
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(unreadable, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+
+  EXPECT_EQ(AsNobody([&] { return static_cast<int>(Ini().Write("s", "k", "2")); }), static_cast<int>(WriteResult::IoError));
+  EXPECT_EQ(AsNobody([&] { return Ini().Read("s", "k") == "1" ? 0 : 1; }), 0);
+  EXPECT_EQ(AsNobody([&] { return static_cast<int>(IniFile(unreadable.string()).Write("s", "j", "2")); }),
+            static_cast<int>(WriteResult::IoError));
+  EXPECT_EQ(Bytes(File()), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(Bytes(unreadable), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"config.ini", "unreadable.ini"}));
+}
+
+// ---- Symbolic links ----------------------------------------------------------
+
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // link name → what it points to
+  std::string file;  // where the settings land, relative to the folder
+};
+
+class IniThroughLink : public IniFileTest, public testing::WithParamInterface<LinkCase> {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir_.path() / "real");
+    // "$DIR/" stands for the test's folder, to make an absolute link.
+    for (const auto& [link, target] : GetParam().links) {
+      const bool absolute = target.rfind("$DIR/", 0) == 0;
+      fs::create_symlink(absolute ? (dir_.path() / target.substr(5)).string() : target, dir_.path() / link);
+    }
+  }
+  std::vector<std::string> Tree() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+      names.push_back(fs::relative(entry.path(), dir_.path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_P(IniThroughLink, WritesTheLinkedFileAndKeepsTheLinks) {
+  const LinkCase& c = GetParam();
+  const fs::path target = dir_.path() / c.file;
+  PutBytes(target, "[s]\r\nk=1\r\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::string> tree = Tree();
+
+  ASSERT_EQ(Ini().Write("s", "k", "2"), WriteResult::Ok);
+  ASSERT_EQ(Ini().Write("t", "j", "3"), WriteResult::Ok);
+  EXPECT_EQ(Bytes(target), "[s]\r\nk=2\r\n[t]\r\nj=3\r\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_.path() / link))) << link;
+  EXPECT_EQ(Tree(), tree) << "a file was added or a link replaced";
+  EXPECT_EQ(Ini().Read("s", "k"), "2");
+}
+
+TEST_P(IniThroughLink, CreatesAMissingLinkedFile) {
+  const LinkCase& c = GetParam();
+  ASSERT_EQ(Ini().Write("s", "k", "1"), WriteResult::Ok);
+  EXPECT_EQ(Bytes(dir_.path() / c.file), "[s]\r\nk=1\r\n");
+  for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_.path() / link))) << link;
+  EXPECT_EQ(Ini().Read("s", "k"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, IniThroughLink,
+    testing::Values(LinkCase{"Relative", {{"config.ini", "real/settings.ini"}}, "real/settings.ini"},
+                    LinkCase{"Absolute", {{"config.ini", "$DIR/real/settings.ini"}}, "real/settings.ini"},
+                    LinkCase{"SameFolder", {{"config.ini", "settings.ini"}}, "settings.ini"},
+                    // The second link is relative to the folder it lies in.
+                    LinkCase{"Chain", {{"config.ini", "real/link.ini"}, {"real/link.ini", "settings.ini"}}, "real/settings.ini"},
+                    LinkCase{"ThroughALinkedFolder", {{"real-too", "real"}, {"config.ini", "real-too/settings.ini"}},
+                             "real/settings.ini"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(IniFileTest, LinkLoopFails) {
+  fs::create_symlink("a.ini", File());
+  fs::create_symlink("config.ini", dir_.path() / "a.ini");
+  EXPECT_EQ(Ini().Write("s", "k", "1"), WriteResult::IoError);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File())));
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"a.ini", "config.ini"}));
+}
+
+TEST_F(IniFileTest, ReadOnlyLinkedFileIsNotWritten) {
+  PutBytes(dir_.path() / "settings.ini", "[s]\r\nk=1\r\n");
+  fs::permissions(dir_.path() / "settings.ini", fs::perms::owner_read);
+  fs::create_symlink("settings.ini", File());
+  EXPECT_EQ(Ini().Write("s", "k", "2"), WriteResult::IoError);
+  EXPECT_EQ(Bytes(dir_.path() / "settings.ini"), "[s]\r\nk=1\r\n");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File())));
 }
 
 TEST(SettingsFileTest, LivesInTheFilesFolderOfTheProgramDirectory) {
