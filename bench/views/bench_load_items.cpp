@@ -21,8 +21,10 @@ void LoadSection(benchmark::State& state) {
     return;
   }
   marvolt::store::LinkStore store;
-  store.Connect(path, "640372958");
-  store.AttachRecordSet();
+  if (!store.Connect(path, "640372958") || !store.AttachRecordSet()) {
+    state.SkipWithError("cannot open the store");
+    return;
+  }
   QTabBar tabs;
   tabs.addTab("基准");
   marvolt::widgets::RollDownMenu groups;

@@ -9,6 +9,7 @@
 #include "store/key_derivation.h"
 #include "store/record_set.h"
 #include "store/sqlite_handles.h"
+#include "store/transaction.h"
 
 namespace marvolt::store {
 
@@ -28,13 +29,12 @@ struct LinkStore::Impl {
 
 namespace {
 
-// Prepares exactly one statement and binds its values. Anything after the
-// first statement is refused rather than silently dropped.
-bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std::string& error) {
+// Compiles exactly one statement. Anything after the first statement is
+// refused rather than silently dropped.
+bool Compile(sqlite3* db, const std::string& sql, StatementHandle& out, std::string& error) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, statement.sql.c_str(), static_cast<int>(statement.sql.size()), &raw,
-                         &tail) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return false;
   }
@@ -52,7 +52,14 @@ bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std:
       return false;
     }
   }
-  if (sqlite3_bind_parameter_count(stmt.get()) != static_cast<int>(statement.params.size())) {
+  out = std::move(stmt);
+  return true;
+}
+
+// Binds the statement's values to a compiled statement (reset beforehand
+// when it ran already). The values must outlive the next step.
+bool Bind(sqlite3* db, sqlite3_stmt* stmt, const Statement& statement, std::string& error) {
+  if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(statement.params.size())) {
     error = "wrong number of bound values";
     return false;
   }
@@ -60,13 +67,12 @@ bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std:
   for (const Value& value : statement.params) {
     int rc = SQLITE_OK;
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
-      rc = sqlite3_bind_int64(stmt.get(), index, *number);
+      rc = sqlite3_bind_int64(stmt, index, *number);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
       // The statement outlives the step, so the engine need not copy.
-      rc = sqlite3_bind_text(stmt.get(), index, text->data(), static_cast<int>(text->size()),
-                             SQLITE_STATIC);
+      rc = sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
     } else {
-      rc = sqlite3_bind_null(stmt.get(), index);
+      rc = sqlite3_bind_null(stmt, index);
     }
     if (rc != SQLITE_OK) {
       error = sqlite3_errmsg(db);
@@ -74,7 +80,24 @@ bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std:
     }
     ++index;
   }
+  return true;
+}
+
+bool Prepare(sqlite3* db, const Statement& statement, StatementHandle& out, std::string& error) {
+  StatementHandle stmt;
+  if (!Compile(db, statement.sql, stmt, error) || !Bind(db, stmt.get(), statement, error)) return false;
   out = std::move(stmt);
+  return true;
+}
+
+// Steps a write to its end; rows a statement returns are passed over.
+bool RunToEnd(sqlite3* db, sqlite3_stmt* stmt, std::string& error) {
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
   return true;
 }
 
@@ -187,14 +210,37 @@ bool LinkStore::Execute(const Statement& statement) {
     return false;
   }
   StatementHandle stmt;
-  if (!Prepare(impl_->db.get(), statement, stmt, impl_->lastError)) return false;
-  int rc = SQLITE_ROW;
-  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_DONE) {
-    impl_->lastError = impl_->EngineMessage();
+  return Prepare(impl_->db.get(), statement, stmt, impl_->lastError) &&
+         RunToEnd(impl_->db.get(), stmt.get(), impl_->lastError);
+}
+
+bool LinkStore::ExecuteAll(const std::vector<Statement>& statements) {
+  if (!impl_->db) {
+    impl_->lastError = "not connected";
     return false;
   }
-  return true;
+  Transaction transaction(*this);
+  if (!transaction.Active()) return false;
+  sqlite3* db = impl_->db.get();
+  // A run of statements with the same text (a batch of numbering updates)
+  // is compiled once.
+  StatementHandle stmt;
+  const std::string* compiled = nullptr;
+  for (const Statement& statement : statements) {
+    if (compiled == nullptr || *compiled != statement.sql) {
+      compiled = nullptr;
+      if (!Compile(db, statement.sql, stmt, impl_->lastError)) return false;
+      compiled = &statement.sql;
+    } else {
+      sqlite3_reset(stmt.get());
+      sqlite3_clear_bindings(stmt.get());
+    }
+    if (!Bind(db, stmt.get(), statement, impl_->lastError) || !RunToEnd(db, stmt.get(), impl_->lastError)) {
+      return false;
+    }
+  }
+  stmt.reset();
+  return transaction.Commit();
 }
 
 bool LinkStore::Open(const Statement& query) {

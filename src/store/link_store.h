@@ -32,14 +32,17 @@ class LinkStore {
   // False for a missing file, a wrong password or a damaged, truncated or
   // empty file, which is then left byte for byte as it was. An empty
   // password opens a plain (unencrypted) file. Drops any earlier connection.
-  bool Connect(const std::string& path, const std::string& password);
+  [[nodiscard]] bool Connect(const std::string& path, const std::string& password);
   // Makes the record set use the connection; false without a connection.
   bool AttachRecordSet();
   bool IsConnected() const;
 
   // Runs one statement; false on any engine error (nothing changed then),
   // with no report. Text after the first statement is refused.
-  bool Execute(const Statement& statement);
+  [[nodiscard]] bool Execute(const Statement& statement);
+  // Runs the statements in order in one transaction: all of them, or none
+  // when one fails (or the commit does). Nests inside a Transaction.
+  [[nodiscard]] bool ExecuteAll(const std::vector<Statement>& statements);
 
   // Closes the open result, then reads the whole result of the query and
   // stands on its first row. On an engine error the reporter gets the
@@ -85,6 +88,6 @@ class LinkStore {
 
 // Creates a new encrypted store file with the three tables (and nothing in
 // them). False when the file exists already or cannot be written.
-bool CreateStore(const std::string& path, const std::string& password);
+[[nodiscard]] bool CreateStore(const std::string& path, const std::string& password);
 
 }  // namespace marvolt::store

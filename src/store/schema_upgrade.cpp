@@ -8,7 +8,9 @@ namespace marvolt::store {
 void UpgradeSchema(LinkStore& store, const std::function<void()>& letMessagesRun) {
   const auto steps = sql::UpgradeSteps();
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    store.Execute(steps[i]);  // a step that fails changes nothing; go on
+    // A step that fails (already done, or a table lacks it) changes nothing;
+    // the next one runs all the same.
+    [[maybe_unused]] const bool applied = store.Execute(steps[i]);
     if (i < 3 && letMessagesRun) letMessagesRun();
   }
 }
