@@ -30,7 +30,7 @@ std::string ContainsPattern(const std::string& text) {
 Statement SelectCategories() { return Make("select * from 分类表"); }
 
 Statement SelectSectionsOrdered(Text C) {
-  return Make("select * from 栏目表 where 分类名=? order by 位置标识", {C});
+  return Make("select *, rowid from 栏目表 where 分类名=? order by 位置标识", {C});
 }
 
 Statement SelectSection(Text C, Text S) {
@@ -38,7 +38,7 @@ Statement SelectSection(Text C, Text S) {
 }
 
 Statement SelectItemsOrdered(Text C, Text S) {
-  return Make("select * from 项目表 where 分类名=? and 栏目名=? order by 位置标识", {C, S});
+  return Make("select *, rowid from 项目表 where 分类名=? and 栏目名=? order by 位置标识", {C, S});
 }
 
 Statement SelectItems(Text C, Text S) {
@@ -106,6 +106,10 @@ Statement SetSectionPosition(Text C, Text S, std::int64_t n) {
   return Make("update 栏目表 set [位置标识]=? where 分类名=? and 栏目名=?", {n, C, S});
 }
 
+Statement SetSectionPositionOfRow(std::int64_t rowid, std::int64_t n) {
+  return Make("update 栏目表 set [位置标识]=? where rowid=?", {n, rowid});
+}
+
 // Items
 
 Statement InsertItemAt(Text C, Text S, Text N, Text P, Text R, std::int64_t n) {
@@ -126,16 +130,13 @@ Statement UpdateItem(Text C, Text S, Text oldN, Text N, Text P, Text R) {
       {N, P, R, C, S, oldN});
 }
 
-Statement NumberItem(Text C, Text S, Text N, Text P, std::int64_t n) {
-  return Make(
-      "update 项目表 set [项目名]=?,[项目路径]=?,[位置标识]=? "
-      "where 分类名=? and 栏目名=? and 项目名=?",
-      {N, P, n, C, S, N});
-}
-
 Statement SetItemPosition(Text C, Text S, Text N, std::int64_t n) {
   return Make("update 项目表 set [位置标识]=? where 分类名=? and 栏目名=? and 项目名=?",
               {n, C, S, N});
+}
+
+Statement SetItemPositionOfRow(std::int64_t rowid, std::int64_t n) {
+  return Make("update 项目表 set [位置标识]=? where rowid=?", {n, rowid});
 }
 
 Statement DeleteItem(Text C, Text S, Text N) {

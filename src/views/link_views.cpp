@@ -6,6 +6,7 @@
 
 #include "store/catalogue.h"
 #include "store/link_store.h"
+#include "store/numbering.h"
 #include "widgets/item_list.h"
 #include "widgets/roll_down_menu.h"
 
@@ -82,21 +83,21 @@ bool LinkViews::LoadSections(const QString& category) {
   sectionsPresent_ = true;
   // Read every row first: handlers that run while the groups are added may
   // open the shared record set themselves.
-  struct Row {
-    std::string name;
-    std::int64_t position;
-  };
-  std::vector<Row> rows;
+  std::vector<std::string> rows;
+  std::vector<store::RowPosition> unnumbered;
   rows.reserve(static_cast<size_t>(store_.RecordCount()));
   for (store_.MoveFirst(); !store_.AtEnd(); store_.MoveNext()) {
-    rows.push_back({store_.ReadText("栏目名"), store_.ReadInteger("位置标识", 0)});
+    rows.push_back(store_.ReadText("栏目名"));
+    if (store_.ReadInteger("位置标识", 0) == 0) {
+      unnumbered.push_back({store_.ReadInteger(store::sql::kRowId), static_cast<std::int64_t>(rows.size())});
+    }
   }
   store_.Close();
+  // Each row is numbered as itself, all in one transaction. A failure is
+  // silent: the rows stay unnumbered and the next load numbers them.
+  [[maybe_unused]] const bool numbered = store::NumberRows(store_, store::NumberedTable::kSections, unnumbered);
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].position == 0) {
-      store_.Execute(store::sql::SetSectionPosition(c, rows[i].name, static_cast<std::int64_t>(i + 1)));
-    }
-    groups_.AddGroup(QString::fromStdString(rows[i].name));
+    groups_.AddGroup(QString::fromStdString(rows[i]));
     if (hooks_.letMessagesRun) hooks_.letMessagesRun();
     if (ended_) return false;
   }
@@ -115,17 +116,18 @@ bool LinkViews::LoadItems(const QString& category, const QString& section) {
   const int n = store_.RecordCount();
   QList<ItemList::Row> rows;
   rows.reserve(n);
+  std::vector<store::RowPosition> unnumbered;
   for (int i = 1; i <= n; ++i) {
     const std::string name = store_.ReadText("项目名");
     const std::string path = store_.ReadText("项目路径");
     rows.append({QString::fromStdString(name), ItemIcon(QString::fromStdString(path))});
-    if (store_.ReadInteger("位置标识", 0) == 0) {
-      store_.Execute(store::sql::NumberItem(c, s, name, path, i));
-    }
+    if (store_.ReadInteger("位置标识", 0) == 0) unnumbered.push_back({store_.ReadInteger(store::sql::kRowId), i});
     store_.MoveNext();
   }
   list_.AppendRows(rows);
   store_.Close();
+  // As for sections: by row, in one transaction, silent on failure.
+  [[maybe_unused]] const bool numbered = store::NumberRows(store_, store::NumberedTable::kItems, unnumbered);
   return true;
 }
 

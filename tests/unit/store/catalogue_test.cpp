@@ -95,7 +95,7 @@ TEST_F(CatalogueTest, ItemUpdatesChangeOnlyTheirItem) {
   EXPECT_EQ(store_.ReadText("项目备注"), "1e5");
   EXPECT_EQ(store_.ReadInteger("位置标识"), 1);
 
-  Run(sql::NumberItem("常用", "网站", "b", "/b", 7));
+  Run(sql::SetItemPosition("常用", "网站", "b", 7));
   Run(sql::SetItemPosition("常用", "网站", "a2", 9));
   EXPECT_EQ(Column(sql::SelectItemsOrdered("常用", "网站"), "项目名"), (std::vector<std::string>{"b", "a2"}));
   EXPECT_EQ(Column(sql::SelectItemsOrdered("常用", "网站"), "位置标识"), (std::vector<std::string>{"7", "9"}));
