@@ -152,7 +152,7 @@ class ViewsTest : public QObject {
     QTest::newRow("web address") << true << "https://example.com/" << "fallback";
     QTest::newRow("missing file") << true << "/nonexistent/app" << "fallback";
     QTest::newRow("folder") << true << "/usr/bin" << "own";
-    QTest::newRow("text file") << true << "/etc/hosts" << "own";
+    QTest::newRow("text file") << true << "notes.txt" << "own";  // made in the rig's folder
     QTest::newRow("web address, no w.ico") << false << "https://example.com/" << "none";
     QTest::newRow("folder, no w.ico") << false << "/usr/bin" << "own";
   }
@@ -164,6 +164,11 @@ class ViewsTest : public QObject {
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
     if (withProgramIcon) QVERIFY(red.save(rig.dir.path() + QStringLiteral("/Files/w.ico"), "ico"));
+    if (!address.contains(QLatin1Char(':')) && !address.startsWith(QLatin1Char('/'))) {
+      address = rig.dir.path() + QLatin1Char('/') + address;
+      QFile file(address);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text\n") == 5);
+    }
     const int index = rig.v->ItemIcon(address);
     if (expected == "none") {
       QCOMPARE(index, -1);
