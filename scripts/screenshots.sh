@@ -1,36 +1,35 @@
 #!/usr/bin/env bash
-# Screenshots of the skinned layer: starts Xvfb on a free display with the
-# xcompmgr compositor, shows each scene of tools/skin_showcase and saves the
-# screen as a PNG in $BUILD_DIR/screenshots (printing each path).
-# Assumes the build exists (BUILD_DIR, default build/). Add a scene with
+# Screenshots of the skinned layer and the dressed main window: builds what
+# it needs, starts Xvfb on a free display with the xcompmgr compositor, shows
+# each scene of tools/skin_showcase and tools/organizer_showcase and saves the
+# screen as a PNG (printing each path).
+#   bash scripts/screenshots.sh [OUTPUT_DIR]    (default build/screenshots)
+# Add a scene with
 #   shot NAME COMMAND [ARGS...]
 # at the end of this file: COMMAND runs while the screen is saved.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-OUT_DIR="${OUT_DIR:-$BUILD_DIR/screenshots}"
+source "$ROOT/scripts/lib.sh"
+OUT_DIR="$(mkdir -p "${1:-$BUILD_DIR/screenshots}" && cd "${1:-$BUILD_DIR/screenshots}" && pwd)"
 SHOWCASE="$BUILD_DIR/tools/skin_showcase/skin_showcase"
+ORGANIZER_SHOWCASE="$BUILD_DIR/tools/organizer_showcase/organizer_showcase"
 SHOT_DELAY="${SHOT_DELAY:-1.5}"   # seconds a scene gets before the screen is saved
 SCREEN="${SCREEN:-1024x768x24}"
 
-for tool in Xvfb xcompmgr import xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-[ -x "$SHOWCASE" ] || { echo "no $SHOWCASE: build first (scripts/build.sh)" >&2; exit 1; }
-mkdir -p "$OUT_DIR"
+install_packages run screen test
+configure
+build skin_showcase organizer_showcase ship_files
 
-display=""
-for n in $(seq 91 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+display="$(free_display)" || { echo "no free X display" >&2; exit 1; }
 
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  cleanup_runtime_dir
 }
 trap cleanup EXIT
+ensure_runtime_dir
 
 Xvfb "$display" -screen 0 "$SCREEN" -nolisten tcp +extension Composite >/dev/null 2>&1 &
 pids+=($!)
@@ -68,18 +67,15 @@ scene msgbox-info
 scene msgbox-long
 
 # The dressed main window over a fresh copy of the shipped program directory.
-ORGANIZER_SHOWCASE="$BUILD_DIR/tools/organizer_showcase/organizer_showcase"
-if [ -x "$ORGANIZER_SHOWCASE" ] && [ -d "$BUILD_DIR/ship" ]; then
-  program_scene() {
-    local dir
-    dir="$(mktemp -d)"
-    cp -r "$BUILD_DIR/ship/." "$dir/"
-    cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
-    SHOT_DELAY=3 shot "$1" "$ORGANIZER_SHOWCASE" "$dir" "$2"
-    rm -rf "$dir"
-  }
-  program_scene main-window main
-  program_scene main-window-files second-group
-  program_scene main-window-command-menu command-menu
-  program_scene main-window-section-menu section-menu
-fi
+program_scene() {
+  local dir
+  dir="$(mktemp -d)"
+  cp -r "$BUILD_DIR/ship/." "$dir/"
+  cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
+  SHOT_DELAY=3 shot "$1" "$ORGANIZER_SHOWCASE" "$dir" "$2"
+  rm -rf "$dir"
+}
+program_scene main-window main
+program_scene main-window-files second-group
+program_scene main-window-command-menu command-menu
+program_scene main-window-section-menu section-menu

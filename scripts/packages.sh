@@ -1,0 +1,34 @@
+# shellcheck shell=bash disable=SC2034
+# Debian packages the project installs, one list per purpose. Each package is
+# here because something in the tree uses it today; add one together with the
+# code that needs it. Sourced by scripts/install-deps.sh.
+
+# Building and running the organizer (scripts/run.sh).
+RUN_PACKAGES=(
+  build-essential cmake pkg-config   # the build
+  ccache                             # makes a rebuild after a fresh configure quick
+  qt6-base-dev                       # Qt Core, Gui, Widgets, DBus, Network (and Test)
+  libsqlcipher-dev                   # the link store
+  libssl-dev                         # libcrypto: the store key's derivation
+  libxcb1-dev                        # src/platform/x11: window state, compositor
+  fonts-wqy-zenhei                   # the program's Chinese font
+  fonts-babelstone-han               # glyphs of the CJK extensions (U+20000 and up)
+  adwaita-icon-theme                 # per-type item icons
+)
+
+# A screen without a display: Xvfb, waiting for a window, screenshots
+# (scripts/run.sh without DISPLAY, scripts/screenshots.sh, the X11 tests).
+SCREEN_PACKAGES=(
+  xvfb xauth       # Xvfb and xvfb-run
+  x11-utils        # xdpyinfo, xprop, xwininfo
+  xdotool          # waiting for and driving windows
+  imagemagick      # import: screenshots
+)
+
+# The tests and benchmarks (scripts/test.sh), on top of the two lists above.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev   # unit tests
+  xcompmgr                    # X11 tests of translucency need a compositor
+  libbenchmark-dev            # bench/
+  hyperfine                   # bench/run_startup.sh
+)
