@@ -1,14 +1,10 @@
 #include "app/command_menus.h"
 
-#include <QFile>
-
 #include "app/program_objects.h"
 #include "skin/skin_colour.h"
 
 namespace marvolt {
 namespace {
-
-constexpr int kGlow = 3;
 
 skin::MenuAction Run(const std::function<void()>& command) {
   return skin::MenuAction([command] {
@@ -19,55 +15,49 @@ skin::MenuAction Run(const std::function<void()>& command) {
 // Every entry reads "menu_exit.png" anew.
 void AddEntry(skin::SkinMenu& menu, const char* text, const std::function<void()>& command,
               skin::Argb colour = skin::kDefaultMenuTextColour) {
-  menu.AddItem(QString::fromUtf8(text), ReadFileBytes(QStringLiteral("menu_exit.png")), skin::kItemNormal, skin::kItemCommand, 0, Run(command), colour,
-               kGlow, 0);
+  menu.AddCommand(QString::fromUtf8(text), ReadFileBytes(QStringLiteral("menu_exit.png")), Run(command), colour,
+                  skin::kEffectGlow);
 }
 
 }  // namespace
 
-QByteArray ReadFileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void FillCommandMenus(ProgramObjects& o, const MenuCommands& c) {
+void FillCommandMenus(ProgramObjects& objects, const MenuCommands& commands) {
   const skin::Argb blue = skin::SkinColour(0xC06000, 210);
   const skin::Argb red = skin::SkinColour(0x0000FF, 210);
 
-  AddEntry(o.ItemMenu, "打开", c.OpenItem, blue);
-  AddEntry(o.ItemMenu, "删除", c.DeleteItem, red);
-  AddEntry(o.ItemMenu, "修改/查看", c.EditItem);
-  AddEntry(o.ItemMenu, "添加加网址", c.AddWebAddress);
-  AddEntry(o.ItemMenu, "复制", c.CopyItem);
-  AddEntry(o.ItemMenu, "剪切", c.CutItem);
-  AddEntry(o.ItemMenu, "粘贴", c.PasteItem);
-  AddEntry(o.ItemMenu, "复制地址", c.CopyAddress);
-  AddEntry(o.ItemMenu, "浏览路径", c.BrowsePath);
-  AddEntry(o.ItemMenu, "移动位置", c.ShowMoveControl);
-  AddEntry(o.ItemMenu, "创建桌面快捷方式", c.CreateDesktopShortcut);
+  AddEntry(objects.ItemMenu, "打开", commands.OpenItem, blue);
+  AddEntry(objects.ItemMenu, "删除", commands.DeleteItem, red);
+  AddEntry(objects.ItemMenu, "修改/查看", commands.EditItem);
+  AddEntry(objects.ItemMenu, "添加加网址", commands.AddWebAddress);
+  AddEntry(objects.ItemMenu, "复制", commands.CopyItem);
+  AddEntry(objects.ItemMenu, "剪切", commands.CutItem);
+  AddEntry(objects.ItemMenu, "粘贴", commands.PasteItem);
+  AddEntry(objects.ItemMenu, "复制地址", commands.CopyAddress);
+  AddEntry(objects.ItemMenu, "浏览路径", commands.BrowsePath);
+  AddEntry(objects.ItemMenu, "移动位置", commands.ShowMoveControl);
+  AddEntry(objects.ItemMenu, "创建桌面快捷方式", commands.CreateDesktopShortcut);
 
-  AddEntry(o.SectionMenu, "添加分栏)", c.AddSection);
-  AddEntry(o.SectionMenu, "删除分栏)", c.DeleteSection, red);
-  AddEntry(o.SectionMenu, "修改分栏标题)", c.RenameSection);
-  AddEntry(o.SectionMenu, "搜索)", c.OpenSearch);
-  AddEntry(o.SectionMenu, "上移)", c.MoveSectionUp);
-  AddEntry(o.SectionMenu, "下移)", c.MoveSectionDown);
+  AddEntry(objects.SectionMenu, "添加分栏)", commands.AddSection);
+  AddEntry(objects.SectionMenu, "删除分栏)", commands.DeleteSection, red);
+  AddEntry(objects.SectionMenu, "修改分栏标题)", commands.RenameSection);
+  AddEntry(objects.SectionMenu, "搜索)", commands.OpenSearch);
+  AddEntry(objects.SectionMenu, "上移)", commands.MoveSectionUp);
+  AddEntry(objects.SectionMenu, "下移)", commands.MoveSectionDown);
 
-  AddEntry(o.AboutSubmenu, "关于本软件", c.ShowAboutWindow);
-  AddEntry(o.AboutSubmenu, "查看教程", c.OpenTutorialPage);
-  AddEntry(o.AboutSubmenu, "检测更新", c.CheckForUpdateCommand);
-  AddEntry(o.AboutSubmenu, "官方网站", c.OpenMakerHomePage);
-  AddEntry(o.AboutSubmenu, "创建桌面图标", c.EnsureDesktopShortcut);
+  AddEntry(objects.AboutSubmenu, "关于本软件", commands.ShowAboutWindow);
+  AddEntry(objects.AboutSubmenu, "查看教程", commands.OpenTutorialPage);
+  AddEntry(objects.AboutSubmenu, "检测更新", commands.CheckForUpdateCommand);
+  AddEntry(objects.AboutSubmenu, "官方网站", commands.OpenMakerHomePage);
+  AddEntry(objects.AboutSubmenu, "创建桌面图标", commands.EnsureDesktopShortcut);
 
-  AddEntry(o.CommandMenu, "设置皮肤", c.SetSkin);
-  AddEntry(o.CommandMenu, "隐藏/显示托盘", c.ToggleTrayIcon);
-  AddEntry(o.CommandMenu, "设置热键", c.OpenHotkeyWindow);
-  o.CommandMenu.AddItem(QStringLiteral("关于"), QByteArray(), skin::kItemNormal, skin::kItemSubmenu, 0,
-                        skin::MenuAction(o.AboutSubmenu.Handle()), skin::SkinColour(0xFF8080, 255), 0, 0);
-  AddEntry(o.CommandMenu, "退出本软件", c.ExitProgram);
-  o.CommandMenu.AddItem(QString(), QByteArray(), skin::kItemNormal, skin::kItemSeparator, 0, skin::MenuAction(),
-                        skin::kDefaultMenuTextColour, 0, 0);
-  AddEntry(o.CommandMenu, "显示软件窗口", c.ShowMainWindow);
+  AddEntry(objects.CommandMenu, "设置皮肤", commands.SetSkin);
+  AddEntry(objects.CommandMenu, "隐藏/显示托盘", commands.ToggleTrayIcon);
+  AddEntry(objects.CommandMenu, "设置热键", commands.OpenHotkeyWindow);
+  objects.CommandMenu.AddSubmenu(QStringLiteral("关于"), QByteArray(), objects.AboutSubmenu.Handle(),
+                                 skin::SkinColour(0xFF8080, 255));
+  AddEntry(objects.CommandMenu, "退出本软件", commands.ExitProgram);
+  objects.CommandMenu.AddSeparator();
+  AddEntry(objects.CommandMenu, "显示软件窗口", commands.ShowMainWindow);
 }
 
 }  // namespace marvolt

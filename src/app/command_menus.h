@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "skin/file_bytes.h"
+
 namespace marvolt {
 
 struct ProgramObjects;
@@ -18,9 +20,9 @@ struct MenuCommands {
   std::function<void()> SetSkin, ToggleTrayIcon, OpenHotkeyWindow, ExitProgram, ShowMainWindow;
 };
 
-// A file's bytes, empty when it cannot be read. The menu and search images
-// are read this way by bare name, from the current directory.
-QByteArray ReadFileBytes(const QString& path);
+// The menu and search images are read by bare name, from the current
+// directory, with the layer's file reader.
+using skin::ReadFileBytes;
 
 // Fills the ItemMenu, the SectionMenu, the AboutSubmenu and the CommandMenu,
 // in this order.

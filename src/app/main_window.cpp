@@ -207,7 +207,7 @@ void MainWindow::DressMainWindow() {
   [[maybe_unused]] const std::string trayIcon = settings_.ReadText(key::kTrayIcon);
   // The tray icon, when the program has one, is placed here, before the skin.
   skin::SkinHost& host = objects_->SkinHost;
-  host.SetCloseAnimation(7);
+  host.SetCloseAnimation(skin::kCloseShrink);
   超级列表框1->SetHotTracking(true);
   卷帘式菜单1->SetScrollArrowStyle(4);
   卷帘式菜单1->SetHeaderHeight(22);
@@ -216,11 +216,13 @@ void MainWindow::DressMainWindow() {
   skin::HostOptions options;
   options.backgroundImage = skin::BuiltinSkinImage();
   options.styleFlags = skin::kStyleStandard | skin::kStyleMenu;
-  options.imageMode = 1;
+  options.imageMode = skin::kImageStretched;
   options.resizable = true;
   host.Attach(this, options);
-  connect(&host, &skin::SkinHost::captionButtonClicked, this, [this](int id) {
-    if (id == skin::kStyleMenu) objects_->CommandMenu.PopupAt(this);
+  host.SetClickHandler([this](QWidget*, skin::SkinControl* control, qintptr, qintptr, int type) {
+    if (type == skin::kTypeCaptionButton && control && control->Id() == skin::kStyleMenu) {
+      objects_->CommandMenu.PopupAt(this);
+    }
   });
   skin::ApplySkinSetting(host, skinPath);
 

@@ -1,7 +1,6 @@
 #include "skin/builtin_assets.h"
 
-#include <QFile>
-
+#include "skin/file_bytes.h"
 #include "skin/skin_paint.h"
 
 static void InitSkinResources() {
@@ -13,9 +12,7 @@ namespace marvolt::skin {
 namespace {
 QByteArray ReadResource(const char* name) {
   InitSkinResources();
-  QFile file(QStringLiteral(":/marvolt/skin/") + QLatin1String(name));
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  return file.readAll();
+  return ReadFileBytes(QStringLiteral(":/marvolt/skin/") + QLatin1String(name));
 }
 }  // namespace
 

@@ -28,9 +28,9 @@ void DrawGlyph(QPainter& p, int flag, bool maximized, const QPointF& c, const QC
   switch (flag) {
     case kStyleClose: {
       p.setPen(QPen(colour, 1.7, Qt::SolidLine, Qt::RoundCap));
-      const double a = 3.6;
-      p.drawLine(QPointF(c.x() - a, c.y() - a), QPointF(c.x() + a, c.y() + a));
-      p.drawLine(QPointF(c.x() - a, c.y() + a), QPointF(c.x() + a, c.y() - a));
+      const double arm = 3.6;
+      p.drawLine(QPointF(c.x() - arm, c.y() - arm), QPointF(c.x() + arm, c.y() + arm));
+      p.drawLine(QPointF(c.x() - arm, c.y() + arm), QPointF(c.x() + arm, c.y() - arm));
       break;
     }
     case kStyleMaximize: {
@@ -104,8 +104,8 @@ bool CaptionButton::HandleEvent(int code, qintptr, qintptr) {
   switch (code) {
     case kEventMouseEnter:
     case kEventMouseLeave:
-    case kMsgLButtonDown:
-    case kMsgLButtonUp:
+    case kInputLeftPress:
+    case kInputLeftRelease:
       Repaint();
       break;
     case kEventClick: {

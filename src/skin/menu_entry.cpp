@@ -59,9 +59,9 @@ void MenuEntry::Paint(QPainter& p) {
     OutlineRect(p, QRect(0, 0, w, h), kHotOutline);
   }
   const QFont font = SkinFont();
-  const int t = (h - QFontMetrics(font).height()) / 2;
+  const int textTop = (h - QFontMetrics(font).height()) / 2;
   const int right = IsSubmenuEntry() ? w - 12 : w;
-  const QRect textRect(30, t, right - 30, h - t);
+  const QRect textRect(30, textTop, right - 30, h - textTop);
   const Argb colour = CurrentTextColour();
   DrawEffectText(p, textRect, Text(), font, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
                  colour, item_.effect, item_.effectColour);

@@ -149,12 +149,12 @@ bool MenuPopup::Build(QWidget* parentWidget, QPoint topLeft, QSize size, bool su
   host_->SetMessageHook([this](QWidget* w, QEvent* e) { return Hook(w, e); });
   HostOptions options;
   options.layeredAlpha = 255;
-  options.cornerMode = 1;
+  options.cornerMode = kCornerPlain;
   options.draggable = false;
   options.resizable = false;
-  options.blurBehind = false;
   if (!host_->Attach(window, options)) return false;
-  if (submenu) host_->SetCloseAnimation(toLeft ? 3 : 4);
+  // A submenu collapses toward its parent.
+  if (submenu) host_->SetCloseAnimation(toLeft ? kCloseCollapseRight : kCloseCollapseLeft);
 
   const auto rects = MenuEntryRects(MetricsOf(items_), size.width());
   for (size_t i = 0; i < items_.size(); ++i) new MenuEntry(host_.get(), this, rects[i], items_[i]);
@@ -184,7 +184,7 @@ void MenuPopup::RunRoot(int x, int y) {
     }
   }
   window_->setProperty(kEventProperty, ObjectValue(under));
-  host_->Show(0);
+  host_->Show(kOpenAtOnce);
   window_->setFocus(Qt::PopupFocusReason);
   Loop();
 }
@@ -272,7 +272,8 @@ void MenuPopup::RunCommand(MenuEntry* entry) {
   if (item.commandMode == 0) {
     if (item.action.Routine()) item.action.Routine()();
   } else if (owner) {
-    if (SkinHost* ownerHost = SkinHost::Of(owner)) emit ownerHost->commandReceived(item.action.Value(), source);
+    SkinHost* ownerHost = SkinHost::Of(owner);
+    if (ownerHost && ownerHost->Handlers().command) ownerHost->Handlers().command(ownerHost->Window(), item.action.Value(), source);
   }
 }
 
@@ -297,7 +298,7 @@ int MenuPopup::ForwardMouse(QWidget* window, QEvent* event) {
   }
   if (target == window) return -1;
   if (SkinHost* host = SkinHost::Of(target)) {
-    host->DeliverMouse(type, target->mapFromGlobal(global), me->button(), me->modifiers());
+    host->DeliverMouse(*me, target->mapFromGlobal(global));
   }
   return 1;
 }

@@ -63,23 +63,26 @@ int WipeAlpha(const AnimationStep& s, int distance) {
 }
 }  // namespace
 
-std::vector<AnimationStep> OpeningSteps(int type, QSize size, int durationMs) {
+std::vector<AnimationStep> OpeningSteps(OpeningAnimation type, QSize size, int durationMs) {
   std::vector<AnimationStep> steps;
   const int pause = durationMs / 10;
   switch (type) {
-    case 1:
+    case kOpenFade:
       for (int k = 1; k <= 10; ++k) steps.push_back(Fade((k - 1) * 25, pause));
       break;
-    case 3:
-    case 4:
-    case 5:
-    case 6: {
-      const Edge edge = type == 3 ? Edge::Left : type == 4 ? Edge::Right : type == 5 ? Edge::Top : Edge::Bottom;
+    case kOpenWipeFromLeft:
+    case kOpenWipeFromRight:
+    case kOpenWipeFromTop:
+    case kOpenWipeFromBottom: {
+      const Edge edge = type == kOpenWipeFromLeft    ? Edge::Left
+                        : type == kOpenWipeFromRight ? Edge::Right
+                        : type == kOpenWipeFromTop   ? Edge::Top
+                                                     : Edge::Bottom;
       const int unit = EdgeSize(size, edge) / 10;
       for (int k = 1; k <= 10; ++k) steps.push_back(Wipe(edge, (k - 1) * unit, 100, (k - 1) * 25, pause));
       break;
     }
-    case 7:
+    case kOpenGrow:
       for (int k = 1; k <= 10; ++k) {
         steps.push_back(Inset((10 - k) * (size.width() / 100), (10 - k) * (size.height() / 100), (k - 1) * 25, 11 - k));
       }
@@ -90,16 +93,15 @@ std::vector<AnimationStep> OpeningSteps(int type, QSize size, int durationMs) {
   return steps;
 }
 
-std::vector<AnimationStep> ClosingSteps(int type, QSize size) {
+std::vector<AnimationStep> ClosingSteps(ClosingAnimation type, QSize size) {
   std::vector<AnimationStep> steps;
   switch (type) {
-    case 1:
+    case kCloseFade:
       for (int k = 1; k <= 15; ++k) steps.push_back(Fade(255 - 17 * k, 10));
       break;
-    case 3:
-    case 4: {
-      // Type 3 keeps the right-hand part, type 4 the left-hand part.
-      const Edge kept = type == 3 ? Edge::Right : Edge::Left;
+    case kCloseCollapseRight:
+    case kCloseCollapseLeft: {
+      const Edge kept = type == kCloseCollapseRight ? Edge::Right : Edge::Left;
       const int unit = size.width() / 15;
       for (int k = 1; k <= 15; ++k) {
         const int visible = size.width() - k * unit;
@@ -108,7 +110,7 @@ std::vector<AnimationStep> ClosingSteps(int type, QSize size) {
       }
       break;
     }
-    case 7: {
+    case kCloseShrink: {
       const int ux = int(size.width() * 0.1 / 15);
       const int uy = int(size.height() * 0.1 / 15);
       for (int k = 1; k <= 15; ++k) steps.push_back(Inset((k - 1) * ux, (k - 1) * uy, 255 - 17 * k, 10));

@@ -11,6 +11,26 @@ namespace marvolt::skin {
 
 enum class Edge { Left, Right, Top, Bottom };
 
+// How a window appears (SkinHost::Show).
+enum OpeningAnimation : int {
+  kOpenAtOnce = 0,
+  kOpenFade = 1,
+  kOpenWipeFromLeft = 3,
+  kOpenWipeFromRight = 4,
+  kOpenWipeFromTop = 5,
+  kOpenWipeFromBottom = 6,
+  kOpenGrow = 7,  // from the centre
+};
+
+// How a window goes away when it is closed (SkinHost::SetCloseAnimation).
+enum ClosingAnimation : int {
+  kCloseAtOnce = 0,
+  kCloseFade = 1,
+  kCloseCollapseRight = 3,  // the right-hand part stays longest
+  kCloseCollapseLeft = 4,   // the left-hand part stays longest
+  kCloseShrink = 7,         // to the centre
+};
+
 struct AnimationStep {
   enum class Kind { Fade, Wipe, Inset } kind = Kind::Fade;
   int alpha = 255;
@@ -25,10 +45,8 @@ struct AnimationStep {
   int pauseMs = 0;  // wait after the step
 };
 
-// Opening types 1 (fade), 3..6 (wipe from left, right, top, bottom), 7 (grow).
-std::vector<AnimationStep> OpeningSteps(int type, QSize size, int durationMs);
-// Closing types 1 (fade), 3 and 4 (wipe-out keeping the right / left part), 7 (shrink).
-std::vector<AnimationStep> ClosingSteps(int type, QSize size);
+std::vector<AnimationStep> OpeningSteps(OpeningAnimation type, QSize size, int durationMs);
+std::vector<AnimationStep> ClosingSteps(ClosingAnimation type, QSize size);
 // A submenu's 100 ms wipe-in from the edge next to its parent.
 std::vector<AnimationStep> SubmenuWipeIn(QSize size, bool fromRight);
 

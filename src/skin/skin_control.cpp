@@ -80,8 +80,7 @@ bool SkinControl::SendEvent(int code, qintptr wParam, qintptr lParam) {
     routine(*this, code, wParam, lParam);
   };
   run(code);
-  if (self && code == kMsgLButtonDown && wParam == kDoubleClickMark) run(kMsgLButtonDblClk);
-  if (self && code == kEventClick) emit clicked();
+  if (self && code == kInputLeftPress && wParam == kDoubleClickMark) run(kInputLeftDoubleClick);
   return taken;
 }
 

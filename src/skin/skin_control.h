@@ -77,9 +77,6 @@ class SkinControl : public QObject {
 
   static QChar MnemonicOf(const QString& text);
 
- signals:
-  void clicked();
-
  protected:
   virtual bool HandleEvent(int code, qintptr wParam, qintptr lParam);
 

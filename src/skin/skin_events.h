@@ -1,41 +1,57 @@
 #pragma once
-// Event codes of the skinned layer's controls. Mouse and keyboard input
-// reaches a control under the Windows message numbers the layer has always
-// used; lParam of a mouse message packs the window coordinates (x | y << 16).
+// The events a control of the skinned layer receives: its life, the host's
+// notices and the input the host routes to it. Every event has its own code;
+// codes keep the values the layer has always given them.
 #include <QPoint>
 #include <QtGlobal>
 
 namespace marvolt::skin {
 
 enum ControlEvent : int {
+  // Life of the control.
   kEventCreated = 1,
   kEventDestroyed = 2,
   kEventPaint = 15,  // wParam: the QPainter*, already in control coordinates
   kEventTimer = 275,
+  kEventHidden = 10246,
+  kEventShown = 10247,
+
+  // Notices of the host.
   kEventFocusIn = 10240,
   kEventFocusOut = 10241,
   kEventMouseEnter = 10242,
   kEventMouseLeave = 10243,
   kEventClick = 10244,
-  kEventHidden = 10246,
-  kEventShown = 10247,
+  // A control answering this code takes presses without being focusable.
   kEventTakesPresses = 10250,
+
+  // Keyboard input for the focused control: wParam the Qt key, lParam the
+  // modifiers (a character for kInputChar).
+  kInputKeyDown = 0x100,
+  kInputKeyUp = 0x101,
+  kInputChar = 0x102,
+  kInputAltKeyDown = 0x104,
+  kInputAltKeyUp = 0x105,
+  kInputAltChar = 0x106,
+
+  // Pointer input: wParam the held buttons (PointerButton bits, or
+  // kDoubleClickMark), lParam the packed window position.
+  kInputPointerMove = 0x200,
+  kInputLeftPress = 0x201,
+  kInputLeftRelease = 0x202,
+  kInputLeftDoubleClick = 0x203,  // never sent: a routine for it runs for a double-click press
+  kInputRightPress = 0x204,
+  kInputRightRelease = 0x205,
+  kInputWheel = 0x20A,  // wParam the vertical angle delta
 };
 
-enum InputMessage : int {
-  kMsgKeyDown = 0x100,
-  kMsgKeyUp = 0x101,
-  kMsgChar = 0x102,
-  kMsgSysKeyDown = 0x104,
-  kMsgSysKeyUp = 0x105,
-  kMsgSysChar = 0x106,
-  kMsgMouseMove = 0x200,
-  kMsgLButtonDown = 0x201,
-  kMsgLButtonUp = 0x202,
-  kMsgLButtonDblClk = 0x203,
-  kMsgRButtonDown = 0x204,
-  kMsgRButtonUp = 0x205,
-  kMsgMouseWheel = 0x20A,
+// Held buttons and modifiers of a pointer event.
+enum PointerButton : int {
+  kPointerLeft = 0x1,
+  kPointerRight = 0x2,
+  kPointerShift = 0x4,
+  kPointerControl = 0x8,
+  kPointerMiddle = 0x10,
 };
 
 // wParam of a left press that the host made out of a double click.

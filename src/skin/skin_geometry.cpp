@@ -171,23 +171,23 @@ std::vector<QRect> MenuEntryRects(const std::vector<MenuEntryMetrics>& entries, 
 }
 
 MessageBoxLayout LayoutMessageBox(QSize textSize, bool hasIcon, int buttonCount, const QRect& centreIn) {
-  const int L = centreIn.x();
-  const int T = centreIn.y();
-  const int R = centreIn.x() + centreIn.width();
-  const int B = centreIn.y() + centreIn.height();
+  const int left = centreIn.x();
+  const int top = centreIn.y();
+  const int right = centreIn.x() + centreIn.width();
+  const int bottom = centreIn.y() + centreIn.height();
   int w = 320;
   int h = 150;
   QRect text(hasIcon ? 85 : 30, 43, hasIcon ? 200 : 260, 50);
-  int x = L + FloorDiv(R - L - w, 2);
-  int y = T + FloorDiv(B - T - h, 2);
+  int x = left + FloorDiv(right - left - w, 2);
+  int y = top + FloorDiv(bottom - top - h, 2);
   if (textSize.width() > text.width()) {
     w = textSize.width() + (hasIcon ? 120 : 60);
-    x = L + FloorDiv(R - L - w, 2);
+    x = left + FloorDiv(right - left - w, 2);
     text.setWidth(textSize.width() + 10);
   }
   if (textSize.height() > text.height()) {
     h = textSize.height() + 100;
-    y = T + FloorDiv(B - T - h, 2);
+    y = top + FloorDiv(bottom - top - h, 2);
     text.setHeight(textSize.height() + 5);
   }
   if (textSize.height() < 30) text.moveTop(47);

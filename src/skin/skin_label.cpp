@@ -19,7 +19,7 @@ void SkinLabel::SetFont(const QFont& font) {
   Repaint();
 }
 
-void SkinLabel::SetEffect(int effect, Argb effectColour) {
+void SkinLabel::SetEffect(TextEffect effect, Argb effectColour) {
   effect_ = effect;
   effectColour_ = effectColour;
   Repaint();

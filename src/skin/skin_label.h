@@ -4,6 +4,7 @@
 
 #include "skin/skin_colour.h"
 #include "skin/skin_control.h"
+#include "skin/skin_paint.h"
 
 namespace marvolt::skin {
 
@@ -16,7 +17,7 @@ class SkinLabel : public SkinControl {
   void SetColour(Argb colour);
   Argb Colour() const { return colour_; }
   void SetFont(const QFont& font);
-  void SetEffect(int effect, Argb effectColour = 0);
+  void SetEffect(TextEffect effect, Argb effectColour = 0);
   int Flags() const { return flags_; }
   void Paint(QPainter& painter) override;
 
@@ -24,7 +25,7 @@ class SkinLabel : public SkinControl {
   Argb colour_;
   int flags_;
   QFont font_;
-  int effect_ = 0;
+  TextEffect effect_ = kEffectNone;
   Argb effectColour_ = 0;
 };
 

@@ -28,32 +28,27 @@ SkinMenu* SkinMenu::FromHandle(int handle) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
-void SkinMenu::AddItem(const QString& text, const QByteArray& icon, int state, int kind, int commandMode,
-                       MenuAction action, Argb textColour, int effect, Argb effectColour) {
-  SkinMenuItem item;
-  item.text = text;
-  item.icon = icon;
-  item.state = state;
-  item.kind = kind;
-  item.commandMode = commandMode;
-  item.action = std::move(action);
-  item.textColour = textColour;
-  item.effect = effect;
-  item.effectColour = effectColour;
+void SkinMenu::AddItem(SkinMenuItem item) {
   items_.push_back(std::move(item));
 }
 
-void SkinMenu::AddCommand(const QString& text, const QByteArray& icon, MenuAction action, Argb textColour, int effect) {
-  AddItem(text, icon, kItemNormal, kItemCommand, 0, std::move(action), textColour, effect);
+void SkinMenu::AddCommand(const QString& text, const QByteArray& icon, MenuAction action, Argb textColour,
+                          TextEffect effect) {
+  AddItem({.text = text, .icon = icon, .action = std::move(action), .textColour = textColour, .effect = effect});
 }
 
 void SkinMenu::AddSeparator() {
-  AddItem(QString(), QByteArray(), kItemNormal, kItemSeparator);
+  AddItem({.kind = kItemSeparator});
 }
 
 void SkinMenu::AddSubmenu(const QString& text, const QByteArray& icon, int submenuHandle, Argb textColour,
-                          int effect) {
-  AddItem(text, icon, kItemNormal, kItemSubmenu, 0, MenuAction(submenuHandle), textColour, effect);
+                          TextEffect effect) {
+  AddItem({.text = text,
+           .icon = icon,
+           .kind = kItemSubmenu,
+           .action = MenuAction(submenuHandle),
+           .textColour = textColour,
+           .effect = effect});
 }
 
 bool SkinMenu::RemoveItem(int index) {
@@ -73,11 +68,11 @@ void SkinMenu::CopyFrom(const SkinMenu& other) {
   minimumWidth_ = other.minimumWidth_;
 }
 
-int SkinMenu::ItemState(int index) const {
-  return IsValidIndex(index) ? Item(index).state : 0;
+MenuItemState SkinMenu::ItemState(int index) const {
+  return IsValidIndex(index) ? Item(index).state : kItemNormal;
 }
 
-bool SkinMenu::SetItemState(int index, int state) {
+bool SkinMenu::SetItemState(int index, MenuItemState state) {
   if (!IsValidIndex(index)) return false;
   items_[size_t(index - 1)].state = state;
   return true;
@@ -90,16 +85,6 @@ QString SkinMenu::ItemText(int index) const {
 bool SkinMenu::SetItemText(int index, const QString& text) {
   if (!IsValidIndex(index)) return false;
   items_[size_t(index - 1)].text = text;
-  return true;
-}
-
-QByteArray SkinMenu::ItemIcon(int index) const {
-  return IsValidIndex(index) ? Item(index).icon : QByteArray();
-}
-
-bool SkinMenu::SetItemIcon(int index, const QByteArray& icon) {
-  if (!IsValidIndex(index)) return false;
-  items_[size_t(index - 1)].icon = icon;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "skin/skin_colour.h"
+#include "skin/skin_paint.h"
 
 class QWidget;
 
@@ -20,7 +21,7 @@ enum MenuItemState : int { kItemNormal = 0, kItemChecked = 4, kItemDisabled = -1
 inline constexpr Argb kDefaultMenuTextColour = 0xD2000000;
 
 // What an entry does: a routine (command mode 0), a command number (command
-// mode non-zero, sent to the owner's host as commandReceived) or, for a
+// mode non-zero, handed to the owner host's command handler) or, for a
 // submenu entry, the Handle of the menu to open.
 class MenuAction {
  public:
@@ -37,14 +38,14 @@ class MenuAction {
 };
 
 struct SkinMenuItem {
-  QString text;
-  QByteArray icon;  // a complete image file; empty: none
-  int state = kItemNormal;
-  int kind = kItemCommand;
-  int commandMode = 0;
-  MenuAction action;
+  QString text{};
+  QByteArray icon{};  // a complete image file; empty: none
+  MenuItemState state = kItemNormal;
+  MenuItemKind kind = kItemCommand;
+  int commandMode = 0;  // 0: the action is a routine; else a command number
+  MenuAction action{};
   Argb textColour = kDefaultMenuTextColour;
-  int effect = 0;  // 3 glow, 4 halo
+  TextEffect effect = kEffectNone;
   Argb effectColour = 0;  // 0: automatic
 };
 
@@ -61,16 +62,16 @@ class SkinMenu {
   SkinMenu(const SkinMenu&) = delete;
   SkinMenu& operator=(const SkinMenu&) = delete;
 
-  // Appends an entry. A separator: empty text, no icon, kind 1. A submenu
-  // entry: kind 2 with the other menu's Handle() as action.
-  void AddItem(const QString& text, const QByteArray& icon = QByteArray(), int state = kItemNormal,
-               int kind = kItemCommand, int commandMode = 0, MenuAction action = MenuAction(),
-               Argb textColour = kDefaultMenuTextColour, int effect = 0, Argb effectColour = 0);
+  // A command entry whose action runs when it is chosen.
   void AddCommand(const QString& text, const QByteArray& icon, MenuAction action,
-                  Argb textColour = kDefaultMenuTextColour, int effect = 0);
+                  Argb textColour = kDefaultMenuTextColour, TextEffect effect = kEffectNone);
+  // A separator line.
   void AddSeparator();
+  // An entry opening the menu whose Handle() is submenuHandle.
   void AddSubmenu(const QString& text, const QByteArray& icon, int submenuHandle,
-                  Argb textColour = kDefaultMenuTextColour, int effect = 0);
+                  Argb textColour = kDefaultMenuTextColour, TextEffect effect = kEffectNone);
+  // Any entry: checked or disabled ones, command numbers.
+  void AddItem(SkinMenuItem item);
   // 1-based; false outside 1..Count().
   bool RemoveItem(int index);
   void Clear();
@@ -81,12 +82,10 @@ class SkinMenu {
   bool IsValidIndex(int index) const { return index >= 1 && index <= Count(); }
   // 1-based; index must be valid.
   const SkinMenuItem& Item(int index) const { return items_[size_t(index - 1)]; }
-  int ItemState(int index) const;
-  bool SetItemState(int index, int state);
+  MenuItemState ItemState(int index) const;
+  bool SetItemState(int index, MenuItemState state);
   QString ItemText(int index) const;
   bool SetItemText(int index, const QString& text);
-  QByteArray ItemIcon(int index) const;
-  bool SetItemIcon(int index, const QByteArray& icon);
 
   // 0: sized to the texts; 1..49 is raised to 50.
   void SetMinimumWidth(int width) { minimumWidth_ = width; }

@@ -126,13 +126,13 @@ int SkinMessageBox(QWidget* owner, const QString& rawText, const MessageBoxOptio
   if (options.look) {
     look = *options.look;
   } else if (ownerHost) {
-    const HostOptions& o = ownerHost->Options();
-    look.layeredAlpha = o.layeredAlpha;
-    look.imageMode = o.imageMode;
-    look.imageFrame = o.imageFrame;
-    look.blurBehind = o.blurBehind;
-    look.nineSlice = o.nineSlice;
-    look.cornerMode = o.cornerMode == 1 ? 7 : o.cornerMode;
+    const HostOptions& ownerLook = ownerHost->Options();
+    look.layeredAlpha = ownerLook.layeredAlpha;
+    look.imageMode = ownerLook.imageMode;
+    look.imageFrame = ownerLook.imageFrame;
+    look.nineSlice = ownerLook.nineSlice;
+    // A box always has its frame.
+    look.cornerMode = ownerLook.cornerMode == kCornerPlain ? kCornerRounded : ownerLook.cornerMode;
   } else {
     look.backgroundColour = 0xFF8800;
     look.layeredAlpha = 210;

@@ -30,8 +30,8 @@ struct MessageBoxOptions {
   QStringList buttonCaptions;           // empty: the set's own; codes stay the set's
   int defaultButton = 1;                // 1-based in button order (1 is the rightmost)
   std::optional<HostOptions> look;      // omitted: the owner's look
-  int showAnimation = 0;
-  int closeAnimation = 0;
+  OpeningAnimation showAnimation = kOpenAtOnce;
+  ClosingAnimation closeAnimation = kCloseAtOnce;
 };
 
 // Shows the box modally and returns the code of the pressed button; any

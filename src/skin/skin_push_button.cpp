@@ -27,7 +27,8 @@ FaceRow RowFor(int state) {
 }  // namespace
 
 SkinPushButton::SkinPushButton(SkinHost* host, const QRect& rect, const QString& text, Argb textColour,
-                               std::optional<QFont> font, int effect, Argb effectColour, std::optional<bool> rounded)
+                               std::optional<QFont> font, TextEffect effect, Argb effectColour,
+                               std::optional<bool> rounded)
     : SkinControl(host, kTypePushButton, rect, text),
       textColour_(textColour),
       font_(font.value_or(SkinFont())),
@@ -42,7 +43,7 @@ void SkinPushButton::SetImage(const QByteArray& bytes) {
   Repaint();
 }
 
-void SkinPushButton::SetImageLayout(int mode) {
+void SkinPushButton::SetImageLayout(ImageLayout mode) {
   layout_ = mode;
   Repaint();
 }
@@ -62,7 +63,7 @@ void SkinPushButton::SetTextColour(Argb colour) {
   Repaint();
 }
 
-void SkinPushButton::SetEffect(int effect, Argb effectColour) {
+void SkinPushButton::SetEffect(TextEffect effect, Argb effectColour) {
   effect_ = effect;
   effectColour_ = effectColour;
   Repaint();
@@ -74,7 +75,7 @@ void SkinPushButton::SetAutoContrast(bool on) {
 }
 
 bool SkinPushButton::IsRounded() const {
-  return rounded_.value_or(Host() ? Host()->Options().cornerMode != 0 : true);
+  return rounded_.value_or(Host() ? Host()->Options().cornerMode != kCornerSquareFrame : true);
 }
 
 int SkinPushButton::State() const {
@@ -93,8 +94,8 @@ bool SkinPushButton::HandleEvent(int code, qintptr, qintptr) {
   switch (code) {
     case kEventMouseEnter: next = kHot; break;
     case kEventMouseLeave: next = kNormal; break;
-    case kMsgLButtonDown: next = kPressed; break;
-    case kMsgLButtonUp: next = kHot; break;
+    case kInputLeftPress: next = kPressed; break;
+    case kInputLeftRelease: next = kHot; break;
     case kEventFocusIn: next = kFocused; break;
     case kEventFocusOut: next = kNormal; break;
     default: return false;
@@ -150,29 +151,31 @@ void SkinPushButton::Paint(QPainter& p) {
   const int w = Rect().width();
   const int h = Rect().height();
   const quint32 average = Host() ? Host()->AverageColour() : 0;
-  const auto c = FaceColours(State(), average);
+  const auto colours = FaceColours(State(), average);
+  const Argb fill = colours[0], gradientTop = colours[1], gradientBottom = colours[2], outerBorder = colours[3],
+             innerBorder = colours[4], bottomLine = colours[5];
   const bool rounded = IsRounded();
   const QRect face(0, 0, w, h - 1);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   if (rounded) p.setClipPath(RoundedRectPath(0, 0, w + 1, h + 1, 4), Qt::IntersectClip);
-  if (rounded) FillRoundedRect(p, face.adjusted(0, 0, -1, -1), 3, c[0]);
-  else p.fillRect(face, ToQColor(c[0]));
+  if (rounded) FillRoundedRect(p, face.adjusted(0, 0, -1, -1), 3, fill);
+  else p.fillRect(face, ToQColor(fill));
   QLinearGradient gradient(0, 0, 0, h - 2);
-  gradient.setColorAt(0, ToQColor(c[1]));
-  gradient.setColorAt(1, ToQColor(c[2]));
+  gradient.setColorAt(0, ToQColor(gradientTop));
+  gradient.setColorAt(1, ToQColor(gradientBottom));
   p.fillRect(QRect(0, 0, w - 1, h - 2), gradient);
   p.restore();
   if (rounded) {
-    OutlineRoundedRect(p, face, 3, c[3]);
-    OutlineRoundedRect(p, face.adjusted(1, 1, -1, -1), 3, c[4]);
+    OutlineRoundedRect(p, face, 3, outerBorder);
+    OutlineRoundedRect(p, face.adjusted(1, 1, -1, -1), 3, innerBorder);
   } else {
-    OutlineRect(p, face, c[3]);
-    OutlineRect(p, face.adjusted(1, 1, -1, -1), c[4]);
+    OutlineRect(p, face, outerBorder);
+    OutlineRect(p, face.adjusted(1, 1, -1, -1), innerBorder);
   }
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(ToQColor(c[5]), 0));
+  p.setPen(QPen(ToQColor(bottomLine), 0));
   p.drawLine(QPoint(1, h - 1), QPoint(w - 2, h - 1));
   p.restore();
 
@@ -183,8 +186,8 @@ void SkinPushButton::Paint(QPainter& p) {
   if (!Text().isEmpty()) {
     Argb colour = textColour_;
     if (autoContrast_) {
-      const int r = average & 0xFF, g = (average >> 8) & 0xFF, b = (average >> 16) & 0xFF;
-      const bool dark = 0.299 * r + 0.587 * g + 0.114 * b < 128;
+      const int red = average & 0xFF, green = (average >> 8) & 0xFF, blue = (average >> 16) & 0xFF;
+      const bool dark = 0.299 * red + 0.587 * green + 0.114 * blue < 128;
       colour = (colour & 0xFF000000u) | (dark ? 0xFFFFFFu : 0x000000u);
     }
     DrawEffectText(p, textRect, Text(), font_, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, colour,
@@ -202,7 +205,8 @@ void SkinPushButton::Paint(QPainter& p) {
 }
 
 SkinPushButton* CreateSearchButton(SkinHost& host, const QByteArray& image, std::function<void()> onClick) {
-  auto* button = new SkinPushButton(&host, QRect(60, 40, 65, 40), QStringLiteral(" "), 0xFE5830E0, std::nullopt, 3);
+  auto* button =
+      new SkinPushButton(&host, QRect(60, 40, 65, 40), QStringLiteral(" "), 0xFE5830E0, std::nullopt, kEffectGlow);
   button->SetImage(image);
   button->SetImageLayout(SkinPushButton::kImageAbove);
   button->SetSpacing(4);

@@ -11,6 +11,7 @@
 
 #include "skin/skin_colour.h"
 #include "skin/skin_control.h"
+#include "skin/skin_paint.h"
 
 namespace marvolt::skin {
 
@@ -18,24 +19,25 @@ class SkinPushButton : public SkinControl {
   Q_OBJECT
  public:
   enum State : int { kNormal = 0, kHot = 1, kPressed = 2, kFocused = 3, kDisabled = -1 };
+  // How image and text share the face.
   enum ImageLayout : int { kImageLeft = 0, kImageAbove = 2 };
 
   // rounded omitted: the host's corner mode (non-zero is rounded).
   SkinPushButton(SkinHost* host, const QRect& rect, const QString& text, Argb textColour = 0xD2000000,
-                 std::optional<QFont> font = std::nullopt, int effect = 0, Argb effectColour = 0,
+                 std::optional<QFont> font = std::nullopt, TextEffect effect = kEffectNone, Argb effectColour = 0,
                  std::optional<bool> rounded = std::nullopt);
 
   // An image file's bytes; undecodable bytes leave no image.
   void SetImage(const QByteArray& bytes);
   bool HasImage() const { return !image_.isNull(); }
-  void SetImageLayout(int mode);
-  int ImageLayoutMode() const { return layout_; }
+  void SetImageLayout(ImageLayout mode);
+  ImageLayout ImageLayoutMode() const { return layout_; }
   void SetSpacing(int pixels);
   int Spacing() const { return spacing_; }
   void SetImageOffset(QPoint offset);
   void SetTextColour(Argb colour);
   Argb TextColour() const { return textColour_; }
-  void SetEffect(int effect, Argb effectColour = 0);
+  void SetEffect(TextEffect effect, Argb effectColour = 0);
   void SetAutoContrast(bool on);
   bool IsRounded() const;
 
@@ -59,12 +61,12 @@ class SkinPushButton : public SkinControl {
   int state_ = kNormal;
   Argb textColour_;
   QFont font_;
-  int effect_;
+  TextEffect effect_;
   Argb effectColour_;
   std::optional<bool> rounded_;
   bool autoContrast_ = false;
   QImage image_;
-  int layout_ = kImageLeft;
+  ImageLayout layout_ = kImageLeft;
   int spacing_ = 0;
   QPoint offset_;
 };

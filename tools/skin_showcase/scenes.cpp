@@ -153,13 +153,12 @@ void BuildWindow(QPoint at, QSize size) {
   s.window->setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   s.window->setGeometry(QRect(at, size));
   s.host = std::make_unique<SkinHost>();
-  s.host->SetCloseAnimation(7);
+  s.host->SetCloseAnimation(kCloseShrink);
   HostOptions options;
   options.backgroundImage = BuiltinSkinImage();
   options.styleFlags = kStyleStandard | kStyleMenu;
-  options.imageMode = 1;
+  options.imageMode = kImageStretched;
   options.resizable = true;
-  options.blurBehind = true;
   s.host->Attach(s.window.get(), options);
   CreateSearchButton(*s.host, SearchImage(), [] { std::puts("search"); });
   new SkinLabel(s.host.get(), QRect(140, 44, size.width() - 160, 40),
@@ -222,8 +221,8 @@ void AskUpdate(int icon, int set, const QStringList& captions, int defaultButton
     options.buttonCaptions = captions;
     options.defaultButton = defaultButton;
     options.icon = icon;
-    options.showAnimation = 7;
-    options.closeAnimation = 1;
+    options.showAnimation = kOpenGrow;
+    options.closeAnimation = kCloseFade;
     options.beep = false;
     const int code = SkinMessageBox(TheStage().window.get(), text, options);
     std::printf("answer %d\n", code);

@@ -298,38 +298,38 @@ class SkinGeometryTest : public QObject {
   }
 
   void openingSteps() {
-    const auto fade = OpeningSteps(1, QSize(300, 200), 200);
+    const auto fade = OpeningSteps(kOpenFade, QSize(300, 200), 200);
     QCOMPARE(int(fade.size()), 10);
     QCOMPARE(fade.front().alpha, 0);
     QCOMPARE(fade.back().alpha, 225);
     QCOMPARE(fade.front().pauseMs, 20);
-    const auto grow = OpeningSteps(7, QSize(320, 150), 200);
+    const auto grow = OpeningSteps(kOpenGrow, QSize(320, 150), 200);
     QCOMPARE(int(grow.size()), 10);
     QCOMPARE(grow[0].dx, 27);  // (10 - 1) * floor(320 / 100)
     QCOMPARE(grow[0].dy, 9);
     QCOMPARE(grow[9].dx, 0);
     QCOMPARE(grow[0].pauseMs, 10);
     QCOMPARE(grow[9].pauseMs, 1);
-    const auto wipe = OpeningSteps(5, QSize(300, 200), 100);
+    const auto wipe = OpeningSteps(kOpenWipeFromTop, QSize(300, 200), 100);
     QCOMPARE(wipe[3].edge, Edge::Top);
     QCOMPARE(wipe[3].solid, 60);
     QCOMPARE(wipe[3].band, 100);
     QCOMPARE(wipe[3].alpha, 75);
-    QVERIFY(OpeningSteps(0, QSize(300, 200), 200).empty());
+    QVERIFY(OpeningSteps(kOpenAtOnce, QSize(300, 200), 200).empty());
   }
 
   void closingSteps() {
-    const auto fade = ClosingSteps(1, QSize(300, 200));
+    const auto fade = ClosingSteps(kCloseFade, QSize(300, 200));
     QCOMPARE(int(fade.size()), 15);
     QCOMPARE(fade.front().alpha, 238);
     QCOMPARE(fade.back().alpha, 0);
-    const auto keepLeft = ClosingSteps(4, QSize(150, 100));
+    const auto keepLeft = ClosingSteps(kCloseCollapseLeft, QSize(150, 100));
     QCOMPARE(keepLeft[0].edge, Edge::Left);
     QCOMPARE(keepLeft[0].solid + keepLeft[0].band, 140);  // 150 - 1 * floor(150 / 15)
     QCOMPARE(keepLeft[14].solid + keepLeft[14].band, 0);
     QCOMPARE(keepLeft[0].pauseMs, 8);
-    QCOMPARE(ClosingSteps(3, QSize(150, 100))[0].edge, Edge::Right);
-    const auto shrink = ClosingSteps(7, QSize(600, 300));
+    QCOMPARE(ClosingSteps(kCloseCollapseRight, QSize(150, 100))[0].edge, Edge::Right);
+    const auto shrink = ClosingSteps(kCloseShrink, QSize(600, 300));
     QCOMPARE(shrink[0].dx, 0);
     QCOMPARE(shrink[14].dx, 14 * 4);  // floor(600 * 0.1 / 15) = 4
     QCOMPARE(shrink[14].dy, 14 * 2);

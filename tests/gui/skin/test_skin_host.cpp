@@ -80,15 +80,15 @@ class SkinHostTest : public QObject {
   }
 
   void imageModes_data() {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ImageMode>("mode");
     QTest::addColumn<QPoint>("inImage");
     QTest::addColumn<QPoint>("outsideImage");
-    QTest::newRow("natural size at (5, 5)") << 0 << QPoint(20, 20) << QPoint(150, 80);
-    QTest::newRow("stretched") << 1 << QPoint(50, 80) << QPoint(-1, -1);
-    QTest::newRow("centred") << 2 << QPoint(150, 75) << QPoint(20, 20);
+    QTest::newRow("natural size at (5, 5)") << kImageNatural << QPoint(20, 20) << QPoint(150, 80);
+    QTest::newRow("stretched") << kImageStretched << QPoint(50, 80) << QPoint(-1, -1);
+    QTest::newRow("centred") << kImageCentred << QPoint(150, 75) << QPoint(20, 20);
   }
   void imageModes() {
-    QFETCH(int, mode);
+    QFETCH(ImageMode, mode);
     QFETCH(QPoint, inImage);
     QFETCH(QPoint, outsideImage);
     // Red and blue halves: the average is (127, 0, 127).
@@ -132,7 +132,7 @@ class SkinHostTest : public QObject {
     HostOptions options;
     options.backgroundImage = BuiltinSkinImage();
     options.styleFlags = kStyleStandard | kStyleMenu;
-    options.imageMode = 1;
+    options.imageMode = kImageStretched;
     auto h = MakeHosted(QSize(300, 200), options);
     QVERIFY(h.host->HasSkinImage());
     h.host->SetSkin(QByteArray("this is not an image"));
@@ -169,7 +169,7 @@ class SkinHostTest : public QObject {
   void cornerModeOneDrawsTheImageAlone() {
     HostOptions options;
     options.backgroundImage = SolidPng(QSize(50, 40), QColor(10, 20, 30));
-    options.cornerMode = 1;
+    options.cornerMode = kCornerPlain;
     auto h = MakeHosted(QSize(100, 80), options);
     const QImage buffer = h.host->Buffer();
     QCOMPARE(PixelOf(buffer, 0, 0), qRgb(10, 20, 30));
@@ -241,11 +241,11 @@ class SkinHostTest : public QObject {
       }
     } counter(&paints);
     h.window->installEventFilter(&counter);
-    QVERIFY(h.host->Show(7));
+    QVERIFY(h.host->Show(kOpenGrow));
     QVERIFY(h.window->isVisible());
     QVERIFY(paints >= 10);  // one picture per step
     QCOMPARE(h.window->mask(), WindowRegion(QSize(320, 150), false));
-    h.host->SetCloseAnimation(1);
+    h.host->SetCloseAnimation(kCloseFade);
     paints = 0;
     h.window->close();
     QVERIFY(!h.window->isVisible());
@@ -275,7 +275,7 @@ class SkinHostTest : public QObject {
     QVERIFY(dir.isValid());
     HostOptions options;
     options.backgroundImage = BuiltinSkinImage();
-    options.imageMode = 1;
+    options.imageMode = kImageStretched;
     auto h = MakeHosted(QSize(300, 200), options);
     const quint32 builtin = h.host->AverageColour();
     // Cancel: nothing changes, nothing to remember.

@@ -69,7 +69,7 @@ class SkinInputTest : public QObject {
     QTest::mouseMove(h.window.get(), QPoint(30, 50));
     QTest::mouseMove(h.window.get(), QPoint(40, 55));
     QCOMPARE(a->Count(kEventMouseEnter), 1);
-    QVERIFY(a->Count(kMsgMouseMove) >= 1);
+    QVERIFY(a->Count(kInputPointerMove) >= 1);
     QCOMPARE(enters, 1);
     QTest::mouseMove(h.window.get(), QPoint(200, 150));
     QCOMPARE(a->Count(kEventMouseLeave), 1);
@@ -100,13 +100,13 @@ class SkinInputTest : public QObject {
     auto h = MakeHosted(QSize(300, 200), HostOptions());
     auto* a = new Probe(h.host.get(), QRect(20, 40, 60, 30));
     int routine = 0;
-    a->OnEvent(kMsgLButtonDblClk, [&](SkinControl&, int, qintptr, qintptr) { ++routine; });
+    a->OnEvent(kInputLeftDoubleClick, [&](SkinControl&, int, qintptr, qintptr) { ++routine; });
     int handler = 0;
     h.host->SetDoubleClickHandler([&](QWidget*, SkinControl*, qintptr, qintptr, int) { ++handler; });
     QTest::mouseDClick(h.window.get(), Qt::LeftButton, {}, QPoint(30, 50));
     auto it = std::find(a->wParams.begin(), a->wParams.end(), kDoubleClickMark);
     QVERIFY(it != a->wParams.end());
-    QCOMPARE(a->events[size_t(it - a->wParams.begin())], int(kMsgLButtonDown));
+    QCOMPARE(a->events[size_t(it - a->wParams.begin())], int(kInputLeftPress));
     QCOMPARE(routine, 1);
     QCOMPARE(handler, 1);
   }
@@ -159,7 +159,7 @@ class SkinInputTest : public QObject {
     QCOMPARE(b->Count(kEventClick), 1);
     QCOMPARE(a->Count(kEventClick), 0);
     QCOMPARE(int(clicks.seen.size()), 1);
-    QCOMPARE(b->Count(kMsgKeyDown), 1);  // the focused control saw the key first
+    QCOMPARE(b->Count(kInputKeyDown), 1);  // the focused control saw the key first
   }
 
   void altMnemonicClicks() {
@@ -192,13 +192,11 @@ class SkinInputTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     Clicks clicks;
     h.host->SetClickHandler(clicks.Handler());
-    QSignalSpy caption(h.host.get(), &SkinHost::captionButtonClicked);
 
     const QPoint menu = h.host->CaptionButton(kStyleMenu)->Rect().center();
     QTest::mouseMove(w, menu);
     QTest::mouseClick(w, Qt::LeftButton, {}, menu);
-    QCOMPARE(caption.count(), 1);
-    QCOMPARE(caption.at(0).at(0).toInt(), 32);
+    QCOMPARE(int(clicks.seen.size()), 1);
     QCOMPARE(clicks.seen.back().second, int(kTypeCaptionButton));
     QCOMPARE(clicks.seen.back().first->Id(), 32);
     QVERIFY(w->isVisible());
@@ -222,7 +220,8 @@ class SkinInputTest : public QObject {
     QTest::mouseMove(w, close);
     QTest::mouseClick(w, Qt::LeftButton, {}, close);
     QTRY_VERIFY(!w->isVisible());
-    QCOMPARE(caption.count(), 5);
+    QCOMPARE(int(clicks.seen.size()), 5);
+    for (const auto& [control, type] : clicks.seen) QCOMPARE(type, int(kTypeCaptionButton));
   }
 
   void doubleClickOnTheCaptionMaximises() {

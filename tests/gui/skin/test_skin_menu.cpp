@@ -95,21 +95,22 @@ class SkinMenuTest : public QObject {
     about_ = std::make_unique<SkinMenu>();
     for (const char* t : {"关于本软件", "查看教程", "检测更新", "官方网站", "创建桌面图标"}) {
       const QString text = QString::fromUtf8(t);
-      about_->AddCommand(text, QByteArray(), [this, text] { ran_ << text; }, kDefaultMenuTextColour, 3);
+      about_->AddCommand(text, QByteArray(), [this, text] { ran_ << text; }, kDefaultMenuTextColour, kEffectGlow);
     }
     help_ = std::make_unique<SkinMenu>();
     help_->AddCommand(QStringLiteral("帮助一"), QByteArray(), [this] { ran_ << QStringLiteral("帮助一"); });
     command_ = std::make_unique<SkinMenu>();
     command_->AddCommand(QStringLiteral("设置皮肤"), skintest::SolidPng(QSize(16, 16), Qt::red),
-                         [this] { ran_ << QStringLiteral("设置皮肤"); }, kDefaultMenuTextColour, 3);
+                         [this] { ran_ << QStringLiteral("设置皮肤"); }, kDefaultMenuTextColour, kEffectGlow);
     command_->AddCommand(QStringLiteral("剪切(&T)"), QByteArray(), [this] { ran_ << QStringLiteral("剪切"); });
     command_->AddSubmenu(QStringLiteral("关于"), QByteArray(), about_->Handle(), SkinColour(0xFF8080, 255));
     command_->AddSubmenu(QStringLiteral("帮助"), QByteArray(), help_->Handle());
-    command_->AddItem(QStringLiteral("不可用"), QByteArray(), kItemDisabled, kItemCommand, 0,
-                      MenuAction([this] { ran_ << QStringLiteral("不可用"); }));
+    command_->AddItem({.text = QStringLiteral("不可用"),
+                       .state = kItemDisabled,
+                       .action = MenuAction([this] { ran_ << QStringLiteral("不可用"); })});
     command_->AddSeparator();
     command_->AddCommand(QStringLiteral("退出本软件"), QByteArray(), [this] { ran_ << QStringLiteral("退出"); },
-                         SkinColour(0x0000FF, 210), 3);
+                         SkinColour(0x0000FF, 210), kEffectGlow);
   }
 
   void cleanup() {
@@ -135,7 +136,7 @@ class SkinMenuTest : public QObject {
     QCOMPARE(menu.Count(), 2);
     QCOMPARE(menu.ItemText(2), QStringLiteral("二"));
     QCOMPARE(menu.Item(1).textColour, kDefaultMenuTextColour);
-    QCOMPARE(menu.Item(1).effect, 0);
+    QCOMPARE(menu.Item(1).effect, kEffectNone);
     QVERIFY(menu.Handle() != command_->Handle());
     QCOMPARE(SkinMenu::FromHandle(about_->Handle()), about_.get());
     QCOMPARE(command_->Item(3).action.Value(), about_->Handle());
@@ -303,7 +304,7 @@ class SkinMenuTest : public QObject {
       MenuEntry* act = Entry(root, QStringLiteral("关于"));
       QVERIFY(act->IsHot());
       QCOMPARE(act->CurrentTextColour(), 0xF0FFFFFFu);
-      QCOMPARE(SkinHost::Of(sub)->CloseAnimation(), 4);
+      QCOMPARE(SkinHost::Of(sub)->CloseAnimation(), kCloseCollapseLeft);
       QTest::keyClick(sub, Qt::Key_Escape);
     });
     chain.When("only the submenu closed", [] { return OpenCount() == 1; }, [&] {
@@ -429,10 +430,11 @@ class SkinMenuTest : public QObject {
   // the menu is open; command numbers go to the owner's host with it.
   void ownerControlAndCommandNumbers() {
     SkinMenu menu;
-    menu.AddItem(QStringLiteral("复制(&C)"), QByteArray(), kItemNormal, kItemCommand, 1, MenuAction(67));
+    menu.AddItem({.text = QStringLiteral("复制(&C)"), .commandMode = 1, .action = MenuAction(67)});
     SkinControl* button = ownerHost_->CaptionButton(kStyleMenu);
     QCursor::setPos(owner_->mapToGlobal(button->Rect().center()));
-    QSignalSpy commands(ownerHost_.get(), &SkinHost::commandReceived);
+    std::vector<std::pair<int, SkinControl*>> commands;
+    ownerHost_->SetCommandHandler([&](QWidget*, int command, SkinControl* source) { commands.emplace_back(command, source); });
     Chain chain;
     chain.Then("look and click", [&] {
       QCOMPARE(ownerHost_->Focused(), button);
@@ -442,9 +444,9 @@ class SkinMenuTest : public QObject {
     chain.Start();
     menu.PopupAt(owner_.get());
     QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
-    QCOMPARE(commands.count(), 1);
-    QCOMPARE(commands.at(0).at(0).toInt(), 67);
-    QCOMPARE(commands.at(0).at(1).value<SkinControl*>(), button);
+    QCOMPARE(int(commands.size()), 1);
+    QCOMPARE(commands.at(0).first, 67);
+    QCOMPARE(commands.at(0).second, button);
   }
 
   void submenuOpensLeftWithoutRoom() {
@@ -462,7 +464,7 @@ class SkinMenuTest : public QObject {
     chain.When("open", [] { return OpenCount() == 2; }, [&] {
       QWidget* sub = Popup(1);
       QCOMPARE(sub->geometry().x(), rootRect.x() - sub->width() + 10);
-      QCOMPARE(SkinHost::Of(sub)->CloseAnimation(), 3);
+      QCOMPARE(SkinHost::Of(sub)->CloseAnimation(), kCloseCollapseRight);
       Popup(0)->close();
     });
     chain.Start();
@@ -472,8 +474,8 @@ class SkinMenuTest : public QObject {
 
   void entryLooks() {
     SkinMenu menu;
-    menu.AddCommand(QStringLiteral("普通"), QByteArray(), [] {}, 0xD2FF0000, 3);
-    menu.AddItem(QStringLiteral("已选"), QByteArray(), kItemChecked);
+    menu.AddCommand(QStringLiteral("普通"), QByteArray(), [] {}, 0xD2FF0000, kEffectGlow);
+    menu.AddItem({.text = QStringLiteral("已选"), .state = kItemChecked});
     menu.AddCommand(QStringLiteral("坏图标"), QByteArray("not an image"), [] {});
     menu.AddSeparator();
     Chain chain;

@@ -59,8 +59,8 @@ class SkinMessageBoxTest : public QObject {
     o.buttonCaptions = {QStringLiteral("不更新"), QStringLiteral("更新")};
     o.defaultButton = 2;
     o.icon = kIconQuestion;
-    o.showAnimation = 7;
-    o.closeAnimation = 1;
+    o.showAnimation = kOpenGrow;
+    o.closeAnimation = kCloseFade;
     return o;
   }
 
@@ -78,7 +78,7 @@ class SkinMessageBoxTest : public QObject {
     HostOptions options;
     options.backgroundImage = BuiltinSkinImage();
     options.styleFlags = kStyleStandard | kStyleMenu;
-    options.imageMode = 1;
+    options.imageMode = kImageStretched;
     ownerHost_->Attach(owner_.get(), options);
     owner_->show();
     QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));

@@ -55,21 +55,22 @@ class SkinPushButtonTest : public QObject {
   void clicksOnlyOnReleaseOverIt() {
     auto h = MakeHosted(QSize(300, 200), HostOptions());
     auto* b = new SkinPushButton(h.host.get(), QRect(50, 50, 70, 24), QStringLiteral("确认"));
-    QSignalSpy clicked(b, &SkinControl::clicked);
+    int clicks = 0;
+    b->OnEvent(kEventClick, [&](SkinControl&, int, qintptr, qintptr) { ++clicks; });
     QWidget* w = h.window.get();
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(60, 60));
     QTest::mouseMove(w, QPoint(200, 150));
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(200, 150));
-    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(clicks, 0);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(60, 60));
-    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicks, 1);
     h.host->Focus(b);
     QTest::keyClick(w, Qt::Key_Return);
     QTest::keyClick(w, Qt::Key_Space);
-    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(clicks, 3);
     b->SetEnabled(false);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(60, 60));
-    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(clicks, 3);
   }
 
   void faceColourTables_data() {

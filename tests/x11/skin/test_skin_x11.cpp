@@ -72,7 +72,7 @@ class SkinX11Test : public QObject {
     HostOptions options;
     options.backgroundImage = BuiltinSkinImage();
     options.styleFlags = kStyleStandard | kStyleMenu;
-    options.imageMode = 1;
+    options.imageMode = kImageStretched;
     options.resizable = true;
     m.host->Attach(m.window.get(), options);
     m.window->show();
@@ -189,7 +189,10 @@ class SkinX11Test : public QObject {
 
   void realClicksOnCaptionButtons() {
     Main m = MakeMain(QRect(200, 150, 400, 220));
-    QSignalSpy caption(m.host.get(), &SkinHost::captionButtonClicked);
+    std::vector<int> caption;  // ids of the clicked caption buttons
+    m.host->SetClickHandler([&](QWidget*, SkinControl* control, qintptr, qintptr, int type) {
+      if (type == kTypeCaptionButton && control) caption.push_back(control->Id());
+    });
     ClickAt(m.window->mapToGlobal(m.host->CaptionButton(kStyleMaximize)->Rect().center()));
     QVERIFY(WaitFor([&] { return m.host->IsMaximized(); }));
     QCOMPARE(m.window->geometry(), MaximizedGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
@@ -198,7 +201,7 @@ class SkinX11Test : public QObject {
     QVERIFY(WaitFor([&] { return m.window->geometry() == QRect(200, 150, 400, 220); }));
     ClickAt(m.window->mapToGlobal(m.host->CaptionButton(kStyleClose)->Rect().center()));
     QVERIFY(WaitFor([&] { return !m.window->isVisible(); }));
-    QCOMPARE(caption.count(), 3);
+    QCOMPARE(int(caption.size()), 3);
   }
 
   // No window manager runs: the host moves the window itself.
@@ -223,8 +226,8 @@ class SkinX11Test : public QObject {
     QStringList ran;
     menu.AddCommand(QStringLiteral("设置皮肤"), QByteArray(), [&] { ran << QStringLiteral("设置皮肤"); });
     menu.AddCommand(QStringLiteral("退出本软件"), QByteArray(), [&] { ran << QStringLiteral("退出"); });
-    connect(m.host.get(), &SkinHost::captionButtonClicked, this, [&](int id) {
-      if (id == kStyleMenu) menu.PopupAt(m.window.get());
+    m.host->SetClickHandler([&](QWidget*, SkinControl* control, qintptr, qintptr, int type) {
+      if (type == kTypeCaptionButton && control && control->Id() == kStyleMenu) menu.PopupAt(m.window.get());
     });
     SkinControl* button = m.host->CaptionButton(kStyleMenu);
     const QPoint at = m.window->mapToGlobal(button->Rect().center());
@@ -297,8 +300,8 @@ class SkinX11Test : public QObject {
     options.defaultButton = 2;
     options.icon = kIconQuestion;
     options.beep = false;
-    options.showAnimation = 7;
-    options.closeAnimation = 1;
+    options.showAnimation = kOpenGrow;
+    options.closeAnimation = kCloseFade;
     Chain chain;
     chain.When("box", [] { return OpenBox() && OpenBox()->isActiveWindow(); }, [&] {
       QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")};

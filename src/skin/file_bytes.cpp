@@ -1,0 +1,12 @@
+#include "skin/file_bytes.h"
+
+#include <QFile>
+
+namespace marvolt::skin {
+
+QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace marvolt::skin
