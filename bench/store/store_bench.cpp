@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "settings/setting_keys.h"
 #include "store/catalogue.h"
 #include "store/link_store.h"
 #include "template_store.h"
@@ -23,7 +24,7 @@ constexpr std::int64_t kTotalItems = 100'000;
 // Matches "条目 004242", "…/item-004242" and the 04242x items: a handful of
 // rows, so the time is the scan.
 const char* const kSearchText = "04242";
-const std::string kPassword = "640372958";
+const std::string kPassword{marvolt::settings::key::kStorePassword.fallback};
 
 // Both stores, made once per run in a temporary folder.
 class Stores {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "bench_store.h"
+#include "settings/setting_keys.h"
 #include "widgets/item_list.h"
 #include "views/link_views.h"
 #include "widgets/roll_down_menu.h"
@@ -16,12 +17,13 @@ void LoadSection(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   QTemporaryDir dir;
   const std::string path = (dir.path() + "/kv.dit").toStdString();
-  if (!marvolt::bench::MakeSectionStore(path, "640372958", n)) {
+  const std::string password{marvolt::settings::key::kStorePassword.fallback};
+  if (!marvolt::bench::MakeSectionStore(path, password, n)) {
     state.SkipWithError("cannot make the store");
     return;
   }
   marvolt::store::LinkStore store;
-  if (!store.Connect(path, "640372958") || !store.AttachRecordSet()) {
+  if (!store.Connect(path, password) || !store.AttachRecordSet()) {
     state.SkipWithError("cannot open the store");
     return;
   }

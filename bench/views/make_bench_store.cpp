@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench_store.h"
+#include "settings/setting_keys.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(QString::fromStdString(dir + "/Files"));
   const std::string path = dir + "/Files/kv.dit";
   QFile::remove(QString::fromStdString(path));
-  return marvolt::bench::MakeSectionStore(path, "640372958", std::stoi(argv[2])) ? 0 : 1;
+  const std::string password{marvolt::settings::key::kStorePassword.fallback};
+  return marvolt::bench::MakeSectionStore(path, password, std::stoi(argv[2])) ? 0 : 1;
 }

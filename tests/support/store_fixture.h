@@ -1,14 +1,19 @@
 #pragma once
-// Builds real store files for tests: categories, sections and items given as
-// plain rows, positions optional (NULL when absent).
-
+// The one store fixture of the tests: real store files built from plain
+// rows (positions optional, NULL when absent), read back as text, and the
+// temporary folders and whole-file reads that checks of a file need.
+// store_test.h adds the GoogleTest fixture and direct engine access.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "settings/setting_keys.h"
+
 namespace marvolt::testing {
 
-inline constexpr const char* kStorePassword = "640372958";
+// The program's own store password: the one constant, never a copy of it.
+inline const std::string kStorePassword{settings::key::kStorePassword.fallback};
 
 struct SectionRow {
   std::string category;
@@ -39,5 +44,26 @@ bool WriteStore(const std::string& path, const StoreContent& content,
 std::vector<std::string> ReadRows(const std::string& path, const std::string& sql,
                                   const std::vector<std::string>& columns,
                                   const std::string& password = kStorePassword);
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Names of the entries in the folder, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace marvolt::testing

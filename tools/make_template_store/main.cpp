@@ -7,17 +7,19 @@
 #include <string_view>
 #include <system_error>
 
+#include "settings/setting_keys.h"
 #include "template_store.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: make_template_store OUT_PATH PASSWORD [--bench-items N [--bench-total M]]\n"
+    "Usage: make_template_store OUT_PATH [PASSWORD] [--bench-items N [--bench-total M]]\n"
     "\n"
     "Writes an encrypted link store to OUT_PATH with the starter rows: the\n"
     "categories 常用 and 工作, their sections and a few web and file items.\n"
     "OUT_PATH is replaced if present (the store is written beside it and\n"
-    "renamed). An empty PASSWORD writes a plain, unencrypted store.\n"
+    "renamed). Without PASSWORD the store takes the organizer's own password;\n"
+    "an empty PASSWORD writes a plain, unencrypted store.\n"
     "\n"
     "Benchmark stores:\n"
     "  --bench-items N   also put N generated items into the section 基准 of\n"
@@ -25,7 +27,7 @@ const char kUsage[] =
     "  --bench-total M   generate M items in all (default 10 x N); the rest go\n"
     "                    into sections 填充 001, 填充 002, ... of 工作, 1,000 each\n"
     "                    (the search's benchmark)\n"
-    "  e.g. make_template_store bench.dit PASSWORD --bench-items 10000\n"
+    "  e.g. make_template_store bench.dit --bench-items 10000\n"
     "       gives 10,000 items in one section and 100,000 generated items.\n"
     "\n"
     "Exit status 0 on success, 1 on failure, 2 on a usage error.\n";
@@ -50,13 +52,16 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (argc < 3) return UsageError("OUT_PATH and PASSWORD are required");
+  if (argc < 2) return UsageError("OUT_PATH is required");
 
   const std::string outPath = argv[1];
-  const std::string password = argv[2];
+  // The organizer's password unless one is given (options begin with "--").
+  int next = 2;
+  std::string password{marvolt::settings::key::kStorePassword.fallback};
+  if (argc > next && std::string_view(argv[next]).rfind("--", 0) != 0) password = argv[next++];
   marvolt::tools::BenchFill fill;
   bool totalGiven = false;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = next; i < argc; ++i) {
     const std::string_view option = argv[i];
     std::int64_t* target = option == "--bench-items"   ? &fill.sectionItems
                            : option == "--bench-total" ? &fill.totalItems

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "store/catalogue.h"
-#include "store_fixture.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
-using CatalogueTest = test::StoreTest;
+using CatalogueTest = testing::StoreTest;
 
 class NameRoundTripTest : public CatalogueTest, public ::testing::WithParamInterface<std::string> {};
 

@@ -9,19 +9,19 @@
 
 #include "store/catalogue.h"
 #include "store/link_store.h"
-#include "store_test_support.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
 
-using test::kPassword;
-using test::TempDir;
+using testing::kStorePassword;
+using testing::TempDir;
 
 // A real store of several pages.
 void MakeStore(const std::string& path) {
-  ASSERT_TRUE(CreateStore(path, kPassword));
+  ASSERT_TRUE(CreateStore(path, kStorePassword));
   LinkStore store;
-  ASSERT_TRUE(store.Connect(path, kPassword));
+  ASSERT_TRUE(store.Connect(path, kStorePassword));
   ASSERT_TRUE(store.Execute({"BEGIN", {}}));
   ASSERT_TRUE(store.Execute(sql::InsertCategory("常用")));
   for (int i = 0; i < 200; ++i) {
@@ -53,7 +53,7 @@ TEST_P(ConnectTest, ConnectsOnlyToAnIntactStoreAndNeverChangesTheFile) {
   const std::string path = dir.File("kv.dit");
   c.make(path);
   const bool existed = std::filesystem::exists(path);
-  const std::string before = test::ReadBytes(path);
+  const std::string before = testing::ReadBytes(path);
   const auto entriesBefore = dir.Entries();
 
   {
@@ -71,13 +71,13 @@ TEST_P(ConnectTest, ConnectsOnlyToAnIntactStoreAndNeverChangesTheFile) {
   }
 
   EXPECT_EQ(std::filesystem::exists(path), existed) << "a missing store must not be created";
-  EXPECT_EQ(test::ReadBytes(path), before);
+  EXPECT_EQ(testing::ReadBytes(path), before);
   EXPECT_EQ(dir.Entries(), entriesBefore) << "no journal or other file left behind";
 }
 
 const ConnectCase kConnectCases[] = {
-    {"RightPassword", MakeStore, kPassword, true},
-    {"MissingFile", [](const std::string&) {}, kPassword, false},
+    {"RightPassword", MakeStore, kStorePassword, true},
+    {"MissingFile", [](const std::string&) {}, kStorePassword, false},
     {"WrongPassword", MakeStore, "640372959", false},
     {"EmptyPasswordOnEncryptedStore", MakeStore, "", false},
     {"RandomBytes",
@@ -85,32 +85,32 @@ const ConnectCase kConnectCases[] = {
        std::mt19937 random(7);
        std::string bytes(8192, '\0');
        for (char& b : bytes) b = static_cast<char>(random());
-       test::WriteBytes(path, bytes);
+       testing::WriteBytes(path, bytes);
      },
-     kPassword, false},
-    {"EmptyFile", [](const std::string& path) { test::WriteBytes(path, ""); }, kPassword, false},
+     kStorePassword, false},
+    {"EmptyFile", [](const std::string& path) { testing::WriteBytes(path, ""); }, kStorePassword, false},
     {"TruncatedToHalf",
      [](const std::string& path) {
        MakeStore(path);
        Truncate(path, std::filesystem::file_size(path) / 2);
      },
-     kPassword, false},
+     kStorePassword, false},
     {"TruncatedInsideLastPage",
      [](const std::string& path) {
        MakeStore(path);
        Truncate(path, std::filesystem::file_size(path) - 100);
      },
-     kPassword, false},
+     kStorePassword, false},
     {"PlainSqliteFile",
      [](const std::string& path) {
-       test::RawDatabase db(path, "");
+       testing::RawDatabase db(path, "");
        db.Exec("CREATE TABLE 分类表 (分类名 TEXT); INSERT INTO 分类表 VALUES ('常用')");
      },
-     kPassword, false},
+     kStorePassword, false},
     // An empty password is how benchmarks open a plain copy.
     {"PlainSqliteFileWithEmptyPassword",
      [](const std::string& path) {
-       test::RawDatabase db(path, "");
+       testing::RawDatabase db(path, "");
        db.Exec("CREATE TABLE 分类表 (分类名 TEXT); INSERT INTO 分类表 VALUES ('常用')");
      },
      "", true},
@@ -122,25 +122,25 @@ INSTANTIATE_TEST_SUITE_P(Files, ConnectTest, ::testing::ValuesIn(kConnectCases),
 TEST(ConnectTest, DirectoryIsNoStore) {
   TempDir dir;
   LinkStore store;
-  EXPECT_FALSE(store.Connect(dir.path().string(), kPassword));
+  EXPECT_FALSE(store.Connect(dir.path().string(), kStorePassword));
 }
 
 TEST(CreateStoreTest, RefusesAnExistingFile) {
   TempDir dir;
   const std::string path = dir.File("kv.dit");
-  test::WriteBytes(path, "not a store");
-  EXPECT_FALSE(CreateStore(path, kPassword));
-  EXPECT_EQ(test::ReadBytes(path), "not a store");
+  testing::WriteBytes(path, "not a store");
+  EXPECT_FALSE(CreateStore(path, kStorePassword));
+  EXPECT_EQ(testing::ReadBytes(path), "not a store");
 }
 
 TEST(CreateStoreTest, MakesAnEncryptedStoreWithTheThreeEmptyTables) {
   TempDir dir;
   const std::string path = dir.File("kv.dit");
-  ASSERT_TRUE(CreateStore(path, kPassword));
-  EXPECT_NE(test::ReadBytes(path).rfind("SQLite format 3", 0), 0u) << "the file must be encrypted";
+  ASSERT_TRUE(CreateStore(path, kStorePassword));
+  EXPECT_NE(testing::ReadBytes(path).rfind("SQLite format 3", 0), 0u) << "the file must be encrypted";
 
   LinkStore store;
-  ASSERT_TRUE(store.Connect(path, kPassword));
+  ASSERT_TRUE(store.Connect(path, kStorePassword));
   ASSERT_TRUE(store.AttachRecordSet());
   for (const auto& query : {sql::SelectCategories(), sql::SelectSectionsOrdered("常用"),
                             sql::SelectItemsOrdered("常用", "网站")}) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "store/key_derivation.h"
+#include "store_fixture.h"
 
 namespace marvolt::store {
 namespace {
@@ -30,7 +31,8 @@ TEST_P(KeyDerivationTest, MatchesTheReferenceDerivation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passwords, KeyDerivationTest,
-    ::testing::Values(KeyCase{"640372958", std::string("\x01\x02\x03\0\xff salt 16 b", 16), kKeyDerivationRounds, 32},
+    ::testing::Values(KeyCase{testing::kStorePassword, std::string("\x01\x02\x03\0\xff salt 16 b", 16),
+                              kKeyDerivationRounds, 32},
                       KeyCase{"password", "salt", 1, 20},           // RFC 6070 vector 1
                       KeyCase{"password", "salt", 4096, 25},        // two blocks, cut
                       KeyCase{std::string(100, 'k'), "long", 3, 32},  // password longer than a block
@@ -45,9 +47,9 @@ TEST(RawKeyTest, IsTheHexOfTheKeyForTheFilesSalt) {
     std::fwrite("0123456789abcdefREST OF FILE", 1, 28, f);
     std::fclose(f);
   }
-  const auto raw = RawKeyFor(path, "640372958");
+  const auto raw = RawKeyFor(path, testing::kStorePassword);
   ASSERT_TRUE(raw);
-  const std::string key = Pbkdf2HmacSha1("640372958", "0123456789abcdef", kKeyDerivationRounds, kKeySize);
+  const std::string key = Pbkdf2HmacSha1(testing::kStorePassword, "0123456789abcdef", kKeyDerivationRounds, kKeySize);
   std::string hex;
   for (unsigned char c : key) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -55,7 +57,7 @@ TEST(RawKeyTest, IsTheHexOfTheKeyForTheFilesSalt) {
     hex += kHex[c & 15];
   }
   EXPECT_EQ(*raw, "x'" + hex + "'");
-  EXPECT_FALSE(RawKeyFor(path + ".missing", "640372958"));
+  EXPECT_FALSE(RawKeyFor(path + ".missing", testing::kStorePassword));
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 
 #include "store/catalogue.h"
 #include "store/numbering.h"
-#include "store_fixture.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
 
 using ::testing::ElementsAre;
 
-class NumberingTest : public test::StoreTest {
+class NumberingTest : public testing::StoreTest {
  protected:
   // The rowids of the ordered query's rows whose position reads as 0, with
   // their 1-based place: what a load numbers.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/catalogue.h"
-#include "store_fixture.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
@@ -12,7 +12,7 @@ const Statement kAllItems{"select * from 项目表 order by rowid", {}};
 
 // Rows 0..3: names one..four; row 1 has a NULL note and NULL position; row 3
 // repeats row 0's address.
-class RecordSetTest : public test::StoreTest {
+class RecordSetTest : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindMiss{"UnknownColumn", "没有的列", "one"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using EmptyRecordSetTest = test::StoreTest;
+using EmptyRecordSetTest = testing::StoreTest;
 
 TEST_F(EmptyRecordSetTest, EmptyResultHasNoCurrentRow) {
   ASSERT_TRUE(store_.Open(kAllItems));

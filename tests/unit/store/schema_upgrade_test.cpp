@@ -6,14 +6,14 @@
 #include "store/catalogue.h"
 #include "store/link_store.h"
 #include "store/schema_upgrade.h"
-#include "store_test_support.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
 
-using test::kPassword;
-using test::RawDatabase;
-using test::Rows;
+using testing::kStorePassword;
+using testing::RawDatabase;
+using testing::Rows;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
@@ -23,7 +23,7 @@ class SchemaUpgradeTest : public ::testing::Test {
 
   // The layout of an older release: short text columns, no notes, no positions.
   void MakeOldStore() {
-    RawDatabase db(path_, kPassword);
+    RawDatabase db(path_, kStorePassword);
     db.Exec(
         "CREATE TABLE 分类表 (分类名 VARCHAR(255));"
         "CREATE TABLE 栏目表 (分类名 VARCHAR(255), 栏目名 VARCHAR(255));"
@@ -37,7 +37,7 @@ class SchemaUpgradeTest : public ::testing::Test {
   }
 
   Rows Contents() {
-    RawDatabase db(path_, kPassword);
+    RawDatabase db(path_, kStorePassword);
     Rows all = db.Query("select * from 分类表 order by rowid");
     for (const auto& table : {"栏目表", "项目表"}) {
       Rows rows = db.Query(std::string("select * from ") + table + " order by rowid");
@@ -47,12 +47,12 @@ class SchemaUpgradeTest : public ::testing::Test {
   }
 
   Rows Schema() {
-    RawDatabase db(path_, kPassword);
+    RawDatabase db(path_, kStorePassword);
     return db.Query("select type, name, tbl_name, sql from sqlite_master order by name");
   }
 
   std::vector<std::string> ColumnsOf(const std::string& table) {
-    RawDatabase db(path_, kPassword);
+    RawDatabase db(path_, kStorePassword);
     std::vector<std::string> names;
     for (const auto& row : db.Query("pragma table_info(" + table + ")")) names.push_back(row[1]);
     return names;
@@ -60,13 +60,13 @@ class SchemaUpgradeTest : public ::testing::Test {
 
   int Upgrade() {
     LinkStore store;
-    EXPECT_TRUE(store.Connect(path_, kPassword));
+    EXPECT_TRUE(store.Connect(path_, kStorePassword));
     int messageRuns = 0;
     UpgradeSchema(store, [&] { ++messageRuns; });
     return messageRuns;
   }
 
-  test::TempDir dir_;
+  testing::TempDir dir_;
   std::string path_;
 };
 
@@ -81,7 +81,7 @@ TEST_F(SchemaUpgradeTest, OldStoreGainsTheNewColumnsAndKeepsItsRows) {
   EXPECT_THAT(Schema(), Contains(Contains("t:栏目表_位置")));
 
   LinkStore store;
-  ASSERT_TRUE(store.Connect(path_, kPassword));
+  ASSERT_TRUE(store.Connect(path_, kStorePassword));
   ASSERT_TRUE(store.AttachRecordSet());
   ASSERT_TRUE(store.Open(sql::SelectItem("常用", "网站", "示例")));
   ASSERT_EQ(store.RecordCount(), 1);
@@ -124,10 +124,10 @@ TEST_F(SchemaUpgradeTest, SecondRunChangesNothing) {
 }
 
 TEST_F(SchemaUpgradeTest, CurrentStoreIsLeftAsItIs) {
-  ASSERT_TRUE(CreateStore(path_, kPassword));
+  ASSERT_TRUE(CreateStore(path_, kStorePassword));
   {
     LinkStore store;
-    ASSERT_TRUE(store.Connect(path_, kPassword));
+    ASSERT_TRUE(store.Connect(path_, kStorePassword));
     ASSERT_TRUE(store.Execute(sql::InsertItemAt("常用", "网站", "示例", "/p", "1e5", 3)));
   }
   const Rows contents = Contents();

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "store/catalogue.h"
-#include "store_fixture.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
 
 using ::testing::HasSubstr;
-using StatementErrorTest = test::StoreTest;
+using StatementErrorTest = testing::StoreTest;
 
 TEST_F(StatementErrorTest, MalformedOpenReportsTheEngineTextAndClosesTheOldResult) {
   Run(sql::InsertCategory("常用"));
@@ -33,7 +33,7 @@ TEST_F(StatementErrorTest, OpenOfAMissingTableReportsItsName) {
 
 TEST_F(StatementErrorTest, OpenWithoutAnAttachedRecordSetFails) {
   LinkStore other;
-  ASSERT_TRUE(other.Connect(path_, test::kPassword));
+  ASSERT_TRUE(other.Connect(path_, testing::kStorePassword));
   int reported = 0;
   other.SetErrorReporter([&](const std::string&) { ++reported; });
   EXPECT_FALSE(other.Open(sql::SelectCategories()));

@@ -2,24 +2,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "store/catalogue.h"
 #include "store/link_store.h"
-#include "store_test_support.h"
+#include "store_test.h"
 #include "template_store.h"
 
 namespace marvolt::tools {
 namespace {
 
 using store::LinkStore;
-using store::test::kPassword;
+using testing::kStorePassword;
 namespace sql = store::sql;
 
 class TemplateStoreTest : public ::testing::Test {
  protected:
   void Connect() {
-    ASSERT_TRUE(store_.Connect(path_, kPassword)) << store_.LastError();
+    ASSERT_TRUE(store_.Connect(path_, kStorePassword)) << store_.LastError();
     ASSERT_TRUE(store_.AttachRecordSet());
   }
 
@@ -30,13 +31,13 @@ class TemplateStoreTest : public ::testing::Test {
     return values;
   }
 
-  store::test::TempDir dir_;
+  testing::TempDir dir_;
   std::string path_ = dir_.File("kv.bak");
   LinkStore store_;
 };
 
 TEST_F(TemplateStoreTest, HoldsTheStarterRowsInOrder) {
-  ASSERT_TRUE(WriteTemplateStore(path_, kPassword));
+  ASSERT_TRUE(WriteTemplateStore(path_, kStorePassword));
   Connect();
   EXPECT_EQ(Column(sql::SelectCategories(), "分类名"), (std::vector<std::string>{"常用", "工作"}));
   EXPECT_EQ(Column(sql::SelectSectionsOrdered("常用"), "栏目名"),
@@ -59,8 +60,8 @@ TEST_F(TemplateStoreTest, HoldsTheStarterRowsInOrder) {
 }
 
 TEST_F(TemplateStoreTest, ReplacesAnExistingFileAndLeavesNothingElse) {
-  store::test::WriteBytes(path_, "old bytes");
-  ASSERT_TRUE(WriteTemplateStore(path_, kPassword));
+  testing::WriteBytes(path_, "old bytes");
+  ASSERT_TRUE(WriteTemplateStore(path_, kStorePassword));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"kv.bak"});
   Connect();
   LinkStore wrong;
@@ -70,14 +71,14 @@ TEST_F(TemplateStoreTest, ReplacesAnExistingFileAndLeavesNothingElse) {
 TEST_F(TemplateStoreTest, FailureLeavesTheTargetAlone) {
   const std::string missingDir = dir_.File("no/such/kv.bak");
   std::string error;
-  EXPECT_FALSE(WriteTemplateStore(missingDir, kPassword, {}, &error));
+  EXPECT_FALSE(WriteTemplateStore(missingDir, kStorePassword, {}, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(error.find(kPassword), std::string::npos);
+  EXPECT_EQ(error.find(kStorePassword), std::string::npos);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(TemplateStoreTest, BenchFillPutsTheItemsWhereTheBenchmarksLook) {
-  ASSERT_TRUE(WriteTemplateStore(path_, kPassword, BenchFill{25, 2500}));
+  ASSERT_TRUE(WriteTemplateStore(path_, kStorePassword, BenchFill{25, 2500}));
   Connect();
   const auto names = Column(sql::SelectItemsOrdered(kBenchCategory, kBenchSection), "项目名");
   ASSERT_EQ(names.size(), 25u);
@@ -87,6 +88,24 @@ TEST_F(TemplateStoreTest, BenchFillPutsTheItemsWhereTheBenchmarksLook) {
   EXPECT_EQ(store_.RecordCount(), 2500);
   EXPECT_EQ(Column(sql::SelectSectionsOrdered("常用"), "栏目名").back(), kBenchSection);
   EXPECT_EQ(Column(sql::SelectItems("工作", "填充 003"), "项目名").size(), 475u);
+}
+
+// The tool as the build runs it: without a password the store takes the
+// organizer's own, so no second copy of it exists anywhere.
+TEST_F(TemplateStoreTest, ToolTakesTheOrganizersPasswordWhenNoneIsGiven) {
+  const std::string tool = MAKE_TEMPLATE_STORE;
+  ASSERT_EQ(std::system((tool + " '" + path_ + "'").c_str()), 0);
+  Connect();
+  EXPECT_EQ(Column(sql::SelectCategories(), "分类名"), (std::vector<std::string>{"常用", "工作"}));
+
+  const std::string bench = dir_.File("bench.dit");
+  ASSERT_EQ(std::system((tool + " '" + bench + "' --bench-items 3").c_str()), 0);
+  LinkStore benchStore;
+  EXPECT_TRUE(benchStore.Connect(bench, kStorePassword));
+
+  const std::string plain = dir_.File("plain.dit");
+  ASSERT_EQ(std::system((tool + " '" + plain + "' ''").c_str()), 0);
+  EXPECT_EQ(testing::ReadBytes(plain).rfind("SQLite format 3", 0), 0u) << "an empty password writes a plain file";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "store/catalogue.h"
 #include "store/transaction.h"
-#include "store_fixture.h"
+#include "store_test.h"
 
 namespace marvolt::store {
 namespace {
@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-class TransactionTest : public test::StoreTest {
+class TransactionTest : public testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
@@ -150,7 +150,7 @@ TEST_F(TransactionTest, ProcessDyingMidwayLeavesNoOrphanRows) {
     ASSERT_NE(child, -1);
     if (child == 0) {
       LinkStore store;
-      if (!store.Connect(path_, test::kPassword)) ::_exit(2);
+      if (!store.Connect(path_, testing::kStorePassword)) ::_exit(2);
       Transaction transaction(store);
       if (!inTransaction && !transaction.Commit()) ::_exit(3);
       if (!store.Execute(sql::DeleteCategory("甲")) || !store.Execute(sql::DeleteCategorySections("甲"))) ::_exit(4);
@@ -160,7 +160,7 @@ TEST_F(TransactionTest, ProcessDyingMidwayLeavesNoOrphanRows) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     LinkStore after;
-    ASSERT_TRUE(after.Connect(path_, test::kPassword));
+    ASSERT_TRUE(after.Connect(path_, testing::kStorePassword));
     ASSERT_TRUE(after.AttachRecordSet());
     ASSERT_TRUE(after.Open(sql::SelectCategories()));
     if (inTransaction) {
