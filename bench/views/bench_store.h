@@ -1,6 +1,7 @@
 #pragma once
 // A store with one category and one section holding n items: a third web
 // addresses, a third existing files of several types, a third folders.
+// Unpositioned items (as an old store holds them) have a NULL position.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace marvolt::bench {
 
-inline bool MakeSectionStore(const std::string& path, const std::string& password, int n) {
+inline bool MakeSectionStore(const std::string& path, const std::string& password, int n, bool positioned = true) {
   if (!store::CreateStore(path, password)) return false;
   store::LinkStore s;
   if (!s.Connect(path, password)) return false;
@@ -21,7 +22,8 @@ inline bool MakeSectionStore(const std::string& path, const std::string& passwor
     const std::string name = "项目" + std::to_string(i);
     const std::string path = i % 3 == 0 ? "https://www.example.com/page/" + std::to_string(i)
                                         : std::string(kFiles[i % 6]);
-    rows.push_back(store::sql::InsertItemAt("基准", "大栏目", name, path, "无", i));
+    rows.push_back(positioned ? store::sql::InsertItemAt("基准", "大栏目", name, path, "无", i)
+                              : store::sql::InsertItem("基准", "大栏目", name, path, "无"));
   }
   return s.ExecuteAll(rows);
 }
