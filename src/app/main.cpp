@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/program_look.h"
 #include "app/program_objects.h"
+#include "app/single_instance.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
 
@@ -11,10 +12,29 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // One organizer per program directory: a second start hands over to the
+  // running one before it touches the store or shows anything.
+  const QString programDir = QCoreApplication::applicationDirPath();
+  marvolt::SingleInstance instance;
+  switch (instance.TryBecomePrimary(programDir)) {
+    case marvolt::SingleInstance::Outcome::Primary:
+      if (!instance.ErrorText().isEmpty()) qWarning("%s", qPrintable(instance.ErrorText()));
+      break;
+    case marvolt::SingleInstance::Outcome::HandedOver:
+      return 0;
+    case marvolt::SingleInstance::Outcome::Failed:
+      qWarning("%s", qPrintable(instance.ErrorText()));
+      return 0;
+    case marvolt::SingleInstance::Outcome::NoLock:
+      // Refusing to start would leave the user without the organizer at all.
+      qWarning("%s; starting unguarded", qPrintable(instance.ErrorText()));
+      break;
+  }
+
   marvolt::QtQuestions questions;
   const auto windowControl = marvolt::platform::CreateWindowControl();
   marvolt::MainWindowEnv env;
-  env.programDir = QCoreApplication::applicationDirPath();
+  env.programDir = programDir;
   marvolt::ApplyProgramLook(env.programDir);
   env.questions = &questions;
   env.windowControl = windowControl.get();
@@ -28,6 +48,12 @@ int main(int argc, char** argv) {
   // The window is dressed before it is first shown, as a created window is.
   if (!window.RunCreationSequence()) return 0;
   window.ShowCreated();
+  // Requests that came during creation are answered by this first show.
+  QObject::connect(&instance, &marvolt::SingleInstance::ShowRequested, &window, [&window] {
+    window.ShowMainWindow();
+    window.raise();
+    window.activateWindow();
+  });
   app.exec();
   return 0;
 }
