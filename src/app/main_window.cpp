@@ -190,7 +190,8 @@ bool MainWindow::OpenStore() {
   LetMessagesRun();
   SleepBlocking(env_.waits.afterConnect);
   if (!connected) {
-    Fatal(QStringLiteral("数据库连接失败!"));
+    // The cause, on a second line, tells the user what to put right.
+    Fatal(QStringLiteral("数据库连接失败!\n") + QString::fromStdString(数据库连接1.LastFailureReason()));
     return false;
   }
   if (!数据库连接1.AttachRecordSet()) {

@@ -23,6 +23,7 @@ struct LinkStore::Impl {
   RecordSet records;
   ErrorReporter reporter;
   std::string lastError;
+  ConnectFailure connectFailure = ConnectFailure::kNone;
 
   std::string EngineMessage() const { return db ? sqlite3_errmsg(db.get()) : std::string(); }
 };
@@ -155,6 +156,39 @@ bool VerifyStore(sqlite3* db, const std::string& path, std::string& error) {
   return true;
 }
 
+// A store the engine opened read-only (the file's mode) or cannot journal
+// (its folder's mode) would take no change at all, each refused write
+// silent. So a write that must be journalled is tried here, inside a
+// transaction that is rolled back: nothing reaches the file, and the
+// journal is removed again.
+ConnectFailure ProbeWrite(sqlite3* db, std::string& error) {
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    error = "the engine opened the file read-only";
+    return ConnectFailure::kReadOnlyFile;
+  }
+  auto run = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  int rc = run("BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) {
+    rc = run("CREATE TABLE 写入检查 (x)");
+    // Undoes the table; fails only when the engine undid it already.
+    const int undone = run("ROLLBACK");
+    if (rc == SQLITE_OK && undone != SQLITE_OK) rc = undone;
+  }
+  if (rc == SQLITE_OK) return ConnectFailure::kNone;
+  error = sqlite3_errmsg(db);
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+      return ConnectFailure::kReadOnlyFile;
+    case SQLITE_CANTOPEN:  // the journal cannot be made beside the file
+      return ConnectFailure::kReadOnlyFolder;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ConnectFailure::kInUse;
+    default:
+      return ConnectFailure::kNotWritable;
+  }
+}
+
 }  // namespace
 
 LinkStore::LinkStore() : impl_(std::make_unique<Impl>()) {}
@@ -166,14 +200,23 @@ bool LinkStore::Connect(const std::string& path, const std::string& password) {
   impl_->records.Clear();
   impl_->attached = false;
   impl_->db.reset();
+  auto fail = [this](ConnectFailure failure, std::string message) {
+    impl_->connectFailure = failure;
+    impl_->lastError = std::move(message);
+    return false;
+  };
+
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return fail(ConnectFailure::kMissing, "no such file");
+  if (!std::filesystem::is_regular_file(status)) return fail(ConnectFailure::kNotAFile, "not a file");
 
   sqlite3* raw = nullptr;
   // Read-write but never create: a missing store must fail, not appear empty.
   const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   DatabaseHandle db(raw);
   if (rc != SQLITE_OK) {
-    impl_->lastError = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
-    return false;
+    return fail(ConnectFailure::kUnreadable, db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
   }
   // An empty password means a plain file, as the engine treats an empty key.
   // Otherwise the key is derived here from the file's salt and handed over
@@ -183,18 +226,52 @@ bool LinkStore::Connect(const std::string& path, const std::string& password) {
     const std::string& given = key ? *key : password;
     const int keyed = sqlite3_key(db.get(), given.data(), static_cast<int>(given.size()));
     if (key) OPENSSL_cleanse(key->data(), key->size());
-    if (keyed != SQLITE_OK) {
-      impl_->lastError = sqlite3_errmsg(db.get());
-      return false;
-    }
+    if (keyed != SQLITE_OK) return fail(ConnectFailure::kWrongPasswordOrDamaged, sqlite3_errmsg(db.get()));
   }
-  if (!VerifyStore(db.get(), path, impl_->lastError)) return false;
+  std::string error;
+  if (!VerifyStore(db.get(), path, error)) {
+    // A file that cannot be read at all fails here with "unable to open".
+    const bool unreadable = (sqlite3_errcode(db.get()) & 0xff) == SQLITE_CANTOPEN;
+    return fail(unreadable ? ConnectFailure::kUnreadable : ConnectFailure::kWrongPasswordOrDamaged, error);
+  }
+  if (const ConnectFailure failure = ProbeWrite(db.get(), error); failure != ConnectFailure::kNone) {
+    return fail(failure, error);
+  }
   // A large page cache keeps decrypted pages, which makes repeated full
   // scans (the search) about as fast as on a plain file.
   sqlite3_exec(db.get(), "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
   impl_->db = std::move(db);
   impl_->lastError.clear();
+  impl_->connectFailure = ConnectFailure::kNone;
   return true;
+}
+
+ConnectFailure LinkStore::LastConnectFailure() const { return impl_->connectFailure; }
+
+std::string LinkStore::LastFailureReason() const { return FailureReason(impl_->connectFailure); }
+
+std::string FailureReason(ConnectFailure failure) {
+  switch (failure) {
+    case ConnectFailure::kNone:
+      return {};
+    case ConnectFailure::kMissing:
+      return "文件不存在";
+    case ConnectFailure::kNotAFile:
+      return "数据库路径不是文件";
+    case ConnectFailure::kUnreadable:
+      return "数据库文件无法读取";
+    case ConnectFailure::kWrongPasswordOrDamaged:
+      return "密码错误或文件已损坏";
+    case ConnectFailure::kReadOnlyFile:
+      return "数据库文件是只读的";
+    case ConnectFailure::kReadOnlyFolder:
+      return "数据库所在的文件夹不可写";
+    case ConnectFailure::kInUse:
+      return "数据库文件正被其他程序使用";
+    case ConnectFailure::kNotWritable:
+      return "数据库文件无法写入";
+  }
+  return {};
 }
 
 bool LinkStore::AttachRecordSet() {

@@ -15,6 +15,23 @@ struct sqlite3;
 
 namespace marvolt::store {
 
+// Why Connect failed; each has a plain text for the user (FailureReason).
+enum class ConnectFailure {
+  kNone,
+  kMissing,                 // no file at the path
+  kNotAFile,                // a folder or another kind of entry
+  kUnreadable,              // the file cannot be opened for reading
+  kWrongPasswordOrDamaged,  // the key does not open it, or it is no intact store
+  kReadOnlyFile,            // the file itself cannot be written
+  kReadOnlyFolder,          // its folder takes no journal, so no write can be made safely
+  kInUse,                   // another program holds it locked for writing
+  kNotWritable,             // any other refusal of a write
+};
+
+// The failure in plain Chinese, for the line under "数据库连接失败!"; empty
+// for kNone.
+std::string FailureReason(ConnectFailure failure);
+
 class LinkStore {
  public:
   // Shows the engine's own error text of a failed Open (a plain message box
@@ -29,10 +46,17 @@ class LinkStore {
   void SetErrorReporter(ErrorReporter reporter);
 
   // Opens an existing store file with its password; never creates one.
-  // False for a missing file, a wrong password or a damaged, truncated or
-  // empty file, which is then left byte for byte as it was. An empty
-  // password opens a plain (unencrypted) file. Drops any earlier connection.
+  // False for a missing file, a wrong password, a damaged, truncated or
+  // empty file, and a store that cannot be written (a read-only file, or a
+  // folder where the engine cannot make its journal), which would otherwise
+  // open read-only and lose every change without a word. A refused file is
+  // left byte for byte as it was. An empty password opens a plain
+  // (unencrypted) file. Drops any earlier connection.
   [[nodiscard]] bool Connect(const std::string& path, const std::string& password);
+  // Why the last Connect failed; kNone after a successful one.
+  ConnectFailure LastConnectFailure() const;
+  // FailureReason(LastConnectFailure()).
+  std::string LastFailureReason() const;
   // Makes the record set use the connection; false without a connection.
   bool AttachRecordSet();
   bool IsConnected() const;

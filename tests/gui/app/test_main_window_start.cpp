@@ -110,9 +110,9 @@ class MainWindowStartTest : public QObject {
   void storeFailuresEndTheProgram_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("no store, no template") << "none" << QStringList({"数据库连接失败!"});
-    QTest::newRow("wrong password") << "password" << QStringList({"数据库连接失败!"});
-    QTest::newRow("damaged file") << "damaged" << QStringList({"数据库连接失败!"});
+    QTest::newRow("no store, no template") << "none" << QStringList({"数据库连接失败!\n文件不存在"});
+    QTest::newRow("wrong password") << "password" << QStringList({"数据库连接失败!\n密码错误或文件已损坏"});
+    QTest::newRow("damaged file") << "damaged" << QStringList({"数据库连接失败!\n密码错误或文件已损坏"});
     QTest::newRow("no category table") << "no-table" << QStringList({"*", "记录集打开失败!"});
   }
   void storeFailuresEndTheProgram() {
