@@ -123,5 +123,23 @@ TEST_F(NumberingTest, StoredPositionsOfEveryKindOrderAndNumberAsTheLoadSeesThem)
   EXPECT_TRUE(Unnumbered(sql::SelectItemsOrdered("甲", "S")).empty());
 }
 
+// The same for sections, ordered by the category's own position index; the
+// other category's rows of the same names stay as they are.
+TEST_F(NumberingTest, SectionPositionsOfEveryKindOrderAndNumberWithinTheirCategory) {
+  for (const char* category : {"甲", "乙"}) {
+    for (const auto& [name, value] : {std::pair{"文字", "'x'"}, {"二甲", "2"}, {"小数", "2.5"}, {"零", "0"},
+                                      {"空", "NULL"}, {"二乙", "2"}}) {
+      Run({std::string("insert into 栏目表 (分类名,栏目名,位置标识) values (?,?,") + value + ")",
+           {std::string(category), std::string(name)}});
+    }
+  }
+  EXPECT_THAT(Column(sql::SelectSectionsOrdered("甲"), "栏目名"), ElementsAre("空", "零", "二甲", "二乙", "小数", "文字"));
+  ASSERT_TRUE(NumberRows(store_, NumberedTable::kSections, Unnumbered(sql::SelectSectionsOrdered("甲"))));
+  // 零 is numbered 2 and now ties with 二甲 and 二乙: ties go as stored.
+  EXPECT_THAT(Column(sql::SelectSectionsOrdered("甲"), "位置标识"), ElementsAre("1", "2", "2", "2", "5", "6"));
+  EXPECT_THAT(Column(sql::SelectSectionsOrdered("甲"), "栏目名"), ElementsAre("空", "二甲", "零", "二乙", "小数", "文字"));
+  EXPECT_THAT(Column(sql::SelectSectionsOrdered("乙"), "位置标识"), ElementsAre("", "0", "2", "2", "2.5", "x"));
+}
+
 }  // namespace
 }  // namespace marvolt::store

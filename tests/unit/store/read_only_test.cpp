@@ -17,7 +17,9 @@
 
 namespace marvolt::store {
 
-void PrintTo(ConnectFailure failure, std::ostream* os) { *os << static_cast<int>(failure) << " " << FailureReason(failure); }
+void PrintTo(ConnectFailure failure, std::ostream* os) {
+  *os << static_cast<int>(failure) << " " << FailureReason(failure);
+}
 
 namespace {
 
