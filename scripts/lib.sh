@@ -38,7 +38,8 @@ configure() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR="$ROOT"
   fi
-  if [ -f "$BUILD_DIR/CMakeCache.txt" ] && grep -q '^MARVOLT_WERROR:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" &&
+  if { [ -f "$BUILD_DIR/Makefile" ] || [ -f "$BUILD_DIR/build.ninja" ]; } &&
+     grep -q '^MARVOLT_WERROR:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null &&
      { [ ${#launcher[@]} -eq 0 ] || grep -q '^CMAKE_CXX_COMPILER_LAUNCHER:.*=ccache' "$BUILD_DIR/CMakeCache.txt"; }; then
     return 0  # configured: the build re-runs cmake itself when a CMakeLists changes
   fi
