@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include "organize/command_context.h"
 
 namespace marvolt {
@@ -14,6 +16,9 @@ class CategoryCommands {
   void RenameCategory();
 
  private:
+  // Whether the store holds a category of this name.
+  bool NameTaken(const QString& name) const;
+
   CommandContext c_;
 };
 

@@ -3,8 +3,6 @@
 // the views they keep in step with it, and the questions they ask.
 #include <functional>
 
-class QTabBar;
-
 namespace marvolt {
 
 class Questions;
@@ -14,10 +12,6 @@ class LinkStore;
 namespace views {
 class LinkViews;
 }
-namespace widgets {
-class RollDownMenu;
-class ItemList;
-}  // namespace widgets
 
 // Process-wide values the right-click handling writes and the commands read.
 struct ClickedIndexes {
@@ -28,9 +22,6 @@ struct ClickedIndexes {
 struct CommandContext {
   store::LinkStore& store;
   views::LinkViews& views;
-  QTabBar& tabs;
-  widgets::RollDownMenu& groups;
-  widgets::ItemList& list;
   Questions& questions;
   ClickedIndexes& clicked;
   // Switches the main window's always-on-top state around questions.

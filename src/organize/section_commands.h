@@ -18,11 +18,15 @@ class SectionCommands {
   void RenameSection();
   void MoveSectionUp();
   void MoveSectionDown();
-  // Changes the stored position of a section of the current category by delta.
-  void ShiftSectionPosition(int delta, const QString& name);
+  // Changes the stored position of a section of the current category by
+  // delta; false when the store refused.
+  [[nodiscard]] bool ShiftSectionPosition(int delta, const QString& name);
 
  private:
   bool NameTaken(const QString& name) const;
+  bool ValidIndex(int index) const;
+  // Swaps the clicked group with its neighbour on screen and in the store.
+  void SwapWithNeighbour(int clicked, int neighbour);
   CommandContext c_;
 };
 

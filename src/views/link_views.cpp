@@ -1,6 +1,8 @@
 #include "views/link_views.h"
 
+#include <QSignalBlocker>
 #include <QTabBar>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,26 @@ QList<int> LinkViews::SelectedRows() const { return list_.SelectedRows(); }
 
 int LinkViews::GroupCount() const { return groups_.GroupCount(); }
 
+int LinkViews::CategoryCount() const { return tabs_.count(); }
+
+QString LinkViews::CategoryName(int index) const { return tabs_.tabText(index); }
+
+QStringList LinkViews::CategoryNames() const {
+  QStringList names;
+  for (int i = 0; i < tabs_.count(); ++i) names << tabs_.tabText(i);
+  return names;
+}
+
+QString LinkViews::SectionName(int index) const { return groups_.GroupCaption(index); }
+
+int LinkViews::RowCount() const { return list_.RowCount(); }
+
+QString LinkViews::RowText(int row) const { return list_.RowText(row); }
+
+void LinkViews::LetMessagesRun() {
+  if (hooks_.letMessagesRun) hooks_.letMessagesRun();
+}
+
 void LinkViews::Fatal(const QString& message) {
   ended_ = true;
   if (hooks_.fatal) hooks_.fatal(message);
@@ -70,6 +92,7 @@ bool LinkViews::LoadCategories() {
 }
 
 bool LinkViews::LoadSections(const QString& category) {
+  const unsigned load = ++sectionLoad_;
   const std::string c = category.toStdString();
   if (!store_.Open(store::sql::SelectSectionsOrdered(c))) {
     Fatal(QStringLiteral("记录集打开失败!"));
@@ -77,7 +100,7 @@ bool LinkViews::LoadSections(const QString& category) {
   }
   if (store_.RecordCount() == 0) {
     sectionsPresent_ = false;
-    list_.setGeometry(0, 0, groups_.width(), groups_.height());
+    ShowEmptyList();
     return false;
   }
   sectionsPresent_ = true;
@@ -98,11 +121,12 @@ bool LinkViews::LoadSections(const QString& category) {
   [[maybe_unused]] const bool numbered = store::NumberRows(store_, store::NumberedTable::kSections, unnumbered);
   for (size_t i = 0; i < rows.size(); ++i) {
     groups_.AddGroup(QString::fromStdString(rows[i]));
-    if (hooks_.letMessagesRun) hooks_.letMessagesRun();
-    if (ended_) return false;
+    LetMessagesRun();
+    // A tab change ran meanwhile and loaded its own category.
+    if (ended_ || load != sectionLoad_) return false;
   }
   if (groups_.GroupCount() >= 1) groups_.SetCurrentGroup(0);
-  return !ended_;
+  return !ended_ && load == sectionLoad_;
 }
 
 bool LinkViews::LoadItems(const QString& category, const QString& section) {
@@ -151,16 +175,104 @@ void LinkViews::ReloadItems() {
   if (hooks_.trimWorkingSet) hooks_.trimWorkingSet();
 }
 
+void LinkViews::ReloadAll() {
+  if (ended_) return;
+  const QString category = CurrentCategory();
+  const QString section = CurrentSection();
+  list_.ClearRows();
+  groups_.RemoveAllGroups();
+  {
+    const QSignalBlocker blocker(tabs_);
+    while (tabs_.count() > 1) tabs_.removeTab(tabs_.count() - 1);
+    tabs_.setTabText(0, QStringLiteral("分要"));
+  }
+  if (!LoadCategories()) return;
+  const int tab = std::max(0, int(CategoryNames().indexOf(category)));
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_.setCurrentIndex(tab);
+  }
+  if (!LoadSections(CurrentCategory())) return;
+  for (int i = 0; i < groups_.GroupCount(); ++i) {
+    if (groups_.GroupCaption(i) == section) {
+      groups_.SetCurrentGroup(i);
+      return;
+    }
+  }
+}
+
 bool LinkViews::LoadAtStart() {
   if (!LoadCategories()) return false;
   if (LoadSections(tabs_.tabText(tabs_.currentIndex()))) OnGroupChanged(0);
   return !ended_;
 }
 
-void LinkViews::PlaceListForGroup(int group) {
-  const int hh = groups_.HeaderHeight();
-  list_.setGeometry(0, (group + 1) * hh, groups_.width() - 3, groups_.height() - groups_.GroupCount() * hh);
+void LinkViews::PlaceListForGroup(int) {
+  // With room to spare this is (group + 1) x header height down, the
+  // roll-down's height less every header; else the headers scroll and the
+  // list keeps its least height.
+  const QRect open = groups_.OpenAreaRect();
+  list_.setGeometry(0, open.top(), groups_.width() - 3, open.height());
 }
+
+void LinkViews::ShowEmptyList() { list_.setGeometry(0, 0, groups_.width(), groups_.height()); }
+
+void LinkViews::ShowCurrentCategory() { OnTabChanged(tabs_.currentIndex()); }
+
+void LinkViews::AppendCategory(const QString& name) {
+  tabs_.addTab(name);
+  // Makes the new tab current; its (empty) sections are shown at once.
+  tabs_.setCurrentIndex(tabs_.count() - 1);
+}
+
+void LinkViews::RenameCategory(int index, const QString& name) { tabs_.setTabText(index, name); }
+
+void LinkViews::RemoveCategory(const QString& name, int neighbour) {
+  const QString shown = CurrentCategory();
+  QStringList kept = CategoryNames();
+  kept.removeAll(name);
+  if (kept.isEmpty()) return;
+  {
+    // Rewrite the strip without running the tab change for half-renamed tabs.
+    const QSignalBlocker blocker(tabs_);
+    while (tabs_.count() > kept.size()) tabs_.removeTab(tabs_.count() - 1);
+    for (int i = 0; i < kept.size(); ++i) tabs_.setTabText(i, kept[i]);
+    tabs_.setCurrentIndex(shown != name ? kept.indexOf(shown) : std::min(neighbour, int(kept.size()) - 1));
+  }
+  if (shown == name) ShowCurrentCategory();
+}
+
+void LinkViews::AddSection(const QString& name) {
+  groups_.AddGroup(name);
+  groups_.SetCurrentGroup(groups_.GroupCount() - 1);
+  if (groups_.GroupCount() == 1) sectionsPresent_ = true;
+  // The first group of a category may already count as current (0), so no
+  // group change ran: the list must still leave the new header.
+  PlaceListForGroup(groups_.CurrentGroup());
+}
+
+void LinkViews::RemoveSection(int index) {
+  groups_.RemoveGroup(index);
+  if (groups_.GroupCount() == 0) {
+    list_.ClearRows();
+    ShowEmptyList();
+  }
+}
+
+void LinkViews::RenameSection(int index, const QString& name) { groups_.SetGroupCaption(index, name); }
+
+void LinkViews::SwapSections(int a, int b) {
+  const QString captionA = groups_.GroupCaption(a);
+  groups_.SetGroupCaption(a, groups_.GroupCaption(b));
+  groups_.SetGroupCaption(b, captionA);
+  const int open = groups_.CurrentGroup();
+  if (open == a || open == b) {
+    list_.ClearRows();
+    groups_.SetCurrentGroup(open == a ? b : a);
+  }
+}
+
+void LinkViews::SelectRow(int row) { list_.SelectRow(row); }
 
 void LinkViews::OnTabChanged(int) {
   if (loadingCategories_ || ended_) return;

@@ -2,16 +2,18 @@
 // The three views of the store: categories as tabs, the current category's
 // sections as roll-down groups, the open section's items as list rows.
 // Nothing is cached: the accessors read the widgets at the moment of the call.
+// Commands change the screen only through the operations here.
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "widgets/item_icons.h"
 #include "widgets/item_image_list.h"
 
-#include <QTabBar>
+class QTabBar;
 
 namespace marvolt::store {
 class LinkStore;
@@ -54,7 +56,15 @@ class LinkViews : public QObject {
   bool SectionsPresent() const { return sectionsPresent_; }
   void SetSectionsPresent(bool present) { sectionsPresent_ = present; }
 
-  // Operations. The loads return false after a fatal failure.
+  int CategoryCount() const;
+  QString CategoryName(int index) const;
+  QStringList CategoryNames() const;
+  QString SectionName(int index) const;
+  int RowCount() const;
+  QString RowText(int row) const;
+
+  // Loads. They return false after a fatal failure, and when a newer load
+  // took over while they let messages run.
   bool LoadCategories();
   bool LoadSections(const QString& category);
   bool LoadItems(const QString& category, const QString& section);
@@ -63,11 +73,36 @@ class LinkViews : public QObject {
   void ReloadItems();
   // Start-up: categories, the first category's sections, group 0 open.
   bool LoadAtStart();
+  // Rebuilds all three views from the store, keeping the category and the
+  // section on screen where they still exist: after a write that failed.
+  void ReloadAll();
 
+  // Category tabs
+  // Appends a tab and makes it current (its sections are shown at once).
+  void AppendCategory(const QString& name);
+  void RenameCategory(int index, const QString& name);
+  // Removes every tab captioned name. The category on screen stays current
+  // when it survives, else the tab at `neighbour` (clamped) is shown.
+  void RemoveCategory(const QString& name, int neighbour);
   // Runs the tab change for the current tab: its sections, group 0 open.
-  void ShowCurrentCategory() { OnTabChanged(tabs_.currentIndex()); }
+  void ShowCurrentCategory();
+
+  // Section groups of the current category
+  // Appends a group and opens it.
+  void AddSection(const QString& name);
+  void RemoveSection(int index);
+  void RenameSection(int index, const QString& name);
+  // Swaps two neighbouring groups' captions; the open section stays open
+  // under its new header.
+  void SwapSections(int a, int b);
+  // No groups: the list covers the whole roll-down area, empty.
+  void ShowEmptyList();
   // The group-change placement of the list inside the roll-down menu.
   void PlaceListForGroup(int group);
+
+  // Item rows
+  void SelectRow(int row);
+
   const std::shared_ptr<ItemImageList>& ImageList() const { return images_; }
   bool Ended() const { return ended_; }
 
@@ -75,6 +110,7 @@ class LinkViews : public QObject {
   void OnTabChanged(int index);
   void OnGroupChanged(int index);
   void Fatal(const QString& message);
+  void LetMessagesRun();
 
   store::LinkStore& store_;
   QTabBar& tabs_;
@@ -86,6 +122,10 @@ class LinkViews : public QObject {
   bool sectionsPresent_ = false;
   bool loadingCategories_ = false;
   bool ended_ = false;
+  // Each section load takes a new number; a load that finds a newer number
+  // after letting messages run was superseded and stops appending.
+  // (Item loads let no messages run, so nothing can overtake them.)
+  unsigned sectionLoad_ = 0;
 };
 
 }  // namespace marvolt::views

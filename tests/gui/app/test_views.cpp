@@ -131,6 +131,47 @@ class ViewsTest : public QObject {
     QCOMPARE(rig.groups.GroupCount(), 6);
   }
 
+  // A tab change that runs while a category's groups are added (the load
+  // lets messages run) loads its own category; the older load must not go
+  // on appending its groups under the new tab.
+  void aTabChangeDuringASectionLoadShowsOnlyTheNewCategory() {
+    StoreContent c;
+    c.categories = {"D", "E", "F"};
+    for (const char* cat : {"D", "E", "F"}) {
+      for (int i = 1; i <= 8; ++i) c.sections.push_back({cat, cat + std::to_string(i), i});
+      c.items.push_back({cat, std::string(cat) + "1", std::string(cat) + "-item", "https://x/", 1});
+    }
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    int calls = 0;
+    // While E's groups come in, the user turns the wheel twice: E, then F.
+    rig.duringLoad = [&] {
+      ++calls;
+      if (calls == 2 || calls == 4) rig.tabs.setCurrentIndex(rig.tabs.currentIndex() + 1);
+    };
+    rig.tabs.setCurrentIndex(1);
+    rig.duringLoad = nullptr;
+    QCOMPARE(rig.v->CurrentCategory(), QStringLiteral("F"));
+    QCOMPARE(GroupCaptions(rig.groups), QStringList({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}));
+    QCOMPARE(rig.groups.CurrentGroup(), 0);
+    QCOMPARE(RowTexts(rig.list), QStringList({"F-item"}));
+  }
+
+  // Rows are numbered as themselves: two unnumbered rows of one name keep
+  // their own addresses.
+  void numberingKeepsEachRowsAddress() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", std::nullopt}, {"甲", "S", std::nullopt}};
+    c.items = {{"甲", "S", "同名", "/path/A", std::nullopt}, {"甲", "S", "同名", "/path/B", std::nullopt}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(ReadRows(rig.path, "select * from 项目表 order by 项目路径", {"项目路径", "位置标识"}),
+             (std::vector<std::string>{"/path/A|1", "/path/B|2"}));
+    QCOMPARE(ReadRows(rig.path, "select * from 栏目表 order by 位置标识", {"栏目名", "位置标识"}),
+             (std::vector<std::string>{"S|1", "S|2"}));
+  }
+
   void namesWithQuotesAndWildcardsShowAndLoad() {
     StoreContent c;
     c.categories = {"O'Neil's"};

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "form_controls.h"
 #include "view_contents.h"
 
 using namespace marvolt;
@@ -50,7 +51,7 @@ class CategoryCommandsTest : public QObject {
     QCOMPARE(h.questions.prompts, QStringList({"输入分类名称："}));
     QCOMPARE(h.questions.MessageTexts(), QStringList({"分类名重复!"}));
     QCOMPARE(h.questions.messages[0].flags, 0x1030u);
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "分类4"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "分类4"}));
     QCOMPARE(CategoryColumn(h), before);
   }
 
@@ -62,10 +63,10 @@ class CategoryCommandsTest : public QObject {
     h.questions.inputAnswers = {QStringLiteral("a")};
     w.Categories().NewCategory();
     QVERIFY(h.questions.messages.isEmpty());
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C", "a"}));
-    QCOMPARE(w.高级选择夹1->currentIndex(), 3);
-    QCOMPARE(w.卷帘式菜单1->GroupCount(), 0);
-    QCOMPARE(w.超级列表框1->RowCount(), 0);
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "C", "a"}));
+    QCOMPARE(Tabs(w)->currentIndex(), 3);
+    QCOMPARE(Groups(w)->GroupCount(), 0);
+    QCOMPARE(List(w)->RowCount(), 0);
     QCOMPARE(ReadRows(h.StorePath(), "select * from 分类表 where 分类名='a'", {"分类名"}),
              std::vector<std::string>{"a"});
   }
@@ -91,7 +92,7 @@ class CategoryCommandsTest : public QObject {
     if (command == "new") w.Categories().NewCategory();
     if (command == "rename") w.Categories().RenameCategory();
     if (command == "delete") w.Categories().DeleteCategory();
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "C"}));
     QCOMPARE(CategoryColumn(h), before);
     QVERIFY(w.IsAlwaysOnTop());
   }
@@ -109,7 +110,7 @@ class CategoryCommandsTest : public QObject {
              QStringList({"你确认要删除唯一此栏目吗，删除后此分类后所有分栏的快捷方式也将被删除", "请至少保留一个分类!"}));
     QCOMPARE(h.questions.messages[0].flags, 1u);
     QCOMPARE(h.questions.messages[1].flags, 0x1030u);
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"唯一"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"唯一"}));
     QCOMPARE(ReadRows(h.StorePath(), "select * from 栏目表", {"栏目名"}), std::vector<std::string>{"S"});
     QVERIFY(w.IsAlwaysOnTop());
   }
@@ -128,7 +129,7 @@ class CategoryCommandsTest : public QObject {
     MainWindowHarness h;
     QVERIFY(h.WriteStoreFile(Abc()));
     MainWindow& w = h.Start();
-    w.高级选择夹1->setCurrentIndex(current);
+    Tabs(w)->setCurrentIndex(current);
     w.Clicked().ClickedCategoryIndex = 1;
     h.questions.messageAnswers = {box::kAnswerOk};
     bool onTopDuringQuestion = true;
@@ -136,13 +137,13 @@ class CategoryCommandsTest : public QObject {
     w.Categories().DeleteCategory();
     QVERIFY(!onTopDuringQuestion);
     QVERIFY(w.IsAlwaysOnTop());
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "C"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "C"}));
     QCOMPARE(CategoryColumn(h), (std::vector<std::string>{"分类表:A", "分类表:C", "栏目表:A", "栏目表:C",
                                                           "项目表:A", "项目表:C"}));
     // What is on screen belongs to the current tab.
     QCOMPARE(w.Views().CurrentCategory(), shownAfter);
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({shownAfter + "1"}));
-    QCOMPARE(w.超级列表框1->RowText(0), shownAfter + "-item");
+    QCOMPARE(GroupCaptions(*Groups(w)), QStringList({shownAfter + "1"}));
+    QCOMPARE(List(w)->RowText(0), shownAfter + "-item");
   }
 
   void renamingATabThatIsNotCurrentTouchesOnlyIt() {
@@ -154,10 +155,10 @@ class CategoryCommandsTest : public QObject {
     w.Categories().RenameCategory();
     QCOMPARE(h.questions.initials, QStringList({"C"}));
     QCOMPARE(h.questions.prompts, QStringList({"输入修改的分类名："}));
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "新名"}));
-    QCOMPARE(w.高级选择夹1->currentIndex(), 0);
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A1"}));
-    QCOMPARE(w.超级列表框1->RowText(0), QStringLiteral("A-item"));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "新名"}));
+    QCOMPARE(Tabs(w)->currentIndex(), 0);
+    QCOMPARE(GroupCaptions(*Groups(w)), QStringList({"A1"}));
+    QCOMPARE(List(w)->RowText(0), QStringLiteral("A-item"));
     QCOMPARE(CategoryColumn(h), (std::vector<std::string>{"分类表:A", "分类表:B", "分类表:新名", "栏目表:A",
                                                           "栏目表:B", "栏目表:新名", "项目表:A", "项目表:B",
                                                           "项目表:新名"}));
@@ -172,7 +173,46 @@ class CategoryCommandsTest : public QObject {
     h.questions.inputAnswers = {QStringLiteral("A")};
     w.Categories().RenameCategory();
     QVERIFY(h.questions.messages.isEmpty());
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "C"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "C"}));
+    QCOMPARE(CategoryColumn(h), before);
+  }
+
+  // A rename onto another category's name would merge the two for good.
+  void renamingOntoAnExistingNameIsRefused() {
+    MainWindowHarness h;
+    QVERIFY(h.WriteStoreFile(Abc()));
+    MainWindow& w = h.Start();
+    const auto before = CategoryColumn(h);
+    w.Clicked().ClickedCategoryIndex = 1;
+    h.questions.inputAnswers = {QStringLiteral("A")};
+    w.Categories().RenameCategory();
+    QCOMPARE(h.questions.MessageTexts(), QStringList({"分类名重复!"}));
+    QCOMPARE(h.questions.messages[0].flags, 0x1030u);
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "C"}));
+    QCOMPARE(CategoryColumn(h), before);
+    // Its own name again changes nothing and says nothing.
+    h.questions.inputAnswers = {QStringLiteral("B")};
+    w.Categories().RenameCategory();
+    QCOMPARE(h.questions.messages.size(), 1);
+    QCOMPARE(CategoryColumn(h), before);
+  }
+
+  // An old store may carry one name on every tab; deleting it would leave a
+  // tab that names nothing.
+  void deletingTheNameOfEveryTabIsRefused() {
+    MainWindowHarness h;
+    StoreContent c;
+    c.categories = {"同", "同"};
+    c.sections = {{"同", "S", 1}};
+    QVERIFY(h.WriteStoreFile(c));
+    MainWindow& w = h.Start();
+    const auto before = CategoryColumn(h);
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"同", "同"}));
+    w.Clicked().ClickedCategoryIndex = 1;
+    h.questions.messageAnswers = {box::kAnswerOk};
+    w.Categories().DeleteCategory();
+    QCOMPARE(h.questions.MessageTexts().last(), QStringLiteral("请至少保留一个分类!"));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"同", "同"}));
     QCOMPARE(CategoryColumn(h), before);
   }
 
@@ -180,18 +220,18 @@ class CategoryCommandsTest : public QObject {
     MainWindowHarness h;
     QVERIFY(h.WriteStoreFile(Abc()));
     MainWindow& w = h.Start();
-    QTest::mouseClick(w.高级选择夹1, Qt::RightButton, {}, w.高级选择夹1->tabRect(2).center());
+    QTest::mouseClick(Tabs(w), Qt::RightButton, {}, Tabs(w)->tabRect(2).center());
     QCOMPARE(w.Clicked().ClickedCategoryIndex, 2);
-    QTRY_VERIFY(w.分类菜单->isVisible());
-    QCOMPARE(w.分类菜单->title(), QStringLiteral("分类"));
+    QTRY_VERIFY(FormMenu(w, QStringLiteral("分类"))->isVisible());
+    QCOMPARE(FormMenu(w, QStringLiteral("分类"))->title(), QStringLiteral("分类"));
     QStringList entries;
-    for (QAction* a : w.分类菜单->actions()) entries << a->text();
+    for (QAction* a : FormMenu(w, QStringLiteral("分类"))->actions()) entries << a->text();
     QCOMPARE(entries, QStringList({"新建分类", "删除分类", "修改分类"}));
-    w.分类菜单->hide();
+    FormMenu(w, QStringLiteral("分类"))->hide();
     // Its entries run the commands on the clicked tab.
     h.questions.inputAnswers = {QStringLiteral("丙")};
-    w.分类菜单->actions()[2]->trigger();
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"A", "B", "丙"}));
+    FormMenu(w, QStringLiteral("分类"))->actions()[2]->trigger();
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"A", "B", "丙"}));
   }
 };
 

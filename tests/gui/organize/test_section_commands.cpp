@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "form_controls.h"
 #include "view_contents.h"
 
 using namespace marvolt;
@@ -45,10 +46,10 @@ class SectionCommandsTest : public QObject {
     w.Sections().AddSection();
     QCOMPARE(h.questions.prompts, QStringList({"输入栏目名称："}));
     QCOMPARE(h.questions.initials, QStringList({"栏目3"}));
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A", "B", "X"}));
-    QCOMPARE(w.卷帘式菜单1->CurrentGroup(), 2);
-    QCOMPARE(w.超级列表框1->RowCount(), 0);
-    QCOMPARE(w.超级列表框1->geometry().top(), 3 * 22);
+    QCOMPARE(GroupCaptions(*Groups(w)), QStringList({"A", "B", "X"}));
+    QCOMPARE(Groups(w)->CurrentGroup(), 2);
+    QCOMPARE(List(w)->RowCount(), 0);
+    QCOMPARE(List(w)->geometry().top(), 3 * 22);
     QCOMPARE(StoredSections(h), (std::vector<std::string>{"甲|A|1", "甲|B|2", "甲|X|3"}));
   }
 
@@ -67,7 +68,7 @@ class SectionCommandsTest : public QObject {
     MainWindow& w = h.Start();
     h.questions.inputAnswers = {answer};
     w.Sections().AddSection();
-    QCOMPARE(w.卷帘式菜单1->GroupCount(), added ? 2 : 1);
+    QCOMPARE(Groups(w)->GroupCount(), added ? 2 : 1);
     QCOMPARE(StoredSections(h).size(), size_t(added ? 2 : 1));
     const bool duplicate = answer == QStringLiteral("Ab");
     QCOMPARE(h.questions.MessageTexts(), duplicate ? QStringList({"栏目名重复!"}) : QStringList());
@@ -87,9 +88,12 @@ class SectionCommandsTest : public QObject {
     h.questions.inputAnswers = {QStringLiteral("first"), QStringLiteral("second")};
     w.Sections().AddSection();
     QVERIFY(w.Views().SectionsPresent());
+    // The list leaves the new header: it opens under it, not over it.
+    QCOMPARE(List(w)->geometry(), QRect(0, 22, Groups(w)->width() - 3, Groups(w)->height() - 22));
+    QCOMPARE(Groups(w)->GroupAt(QPoint(5, 5)), 0);
     w.Sections().AddSection();
-    QCOMPARE(w.超级列表框1->RowCount(), 1);
-    QCOMPARE(w.超级列表框1->RowText(0), QStringLiteral("late"));
+    QCOMPARE(List(w)->RowCount(), 1);
+    QCOMPARE(List(w)->RowText(0), QStringLiteral("late"));
   }
 
   void deletingTheOnlySectionEmptiesTheRollDown() {
@@ -105,9 +109,9 @@ class SectionCommandsTest : public QObject {
     QCOMPARE(h.questions.messages[0].flags, 1u);
     QVERIFY(!onTopDuringQuestion);
     QVERIFY(w.IsAlwaysOnTop());
-    QCOMPARE(w.卷帘式菜单1->GroupCount(), 0);
-    QCOMPARE(w.超级列表框1->RowCount(), 0);
-    QCOMPARE(w.超级列表框1->geometry(), QRect(QPoint(0, 0), w.卷帘式菜单1->size()));
+    QCOMPARE(Groups(w)->GroupCount(), 0);
+    QCOMPARE(List(w)->RowCount(), 0);
+    QCOMPARE(List(w)->geometry(), QRect(QPoint(0, 0), Groups(w)->size()));
     QVERIFY(StoredSections(h).empty());
     QVERIFY(StoredItems(h).empty());
   }
@@ -117,13 +121,13 @@ class SectionCommandsTest : public QObject {
     MainWindowHarness h;
     QVERIFY(h.WriteStoreFile(Sections({{"A", 1}, {"B", 2}, {"C", 3}})));
     MainWindow& w = h.Start();
-    w.卷帘式菜单1->SetCurrentGroup(1);
+    Groups(w)->SetCurrentGroup(1);
     w.Clicked().ClickedSectionIndex = 1;
     h.questions.messageAnswers = {box::kAnswerOk};
     w.Sections().DeleteSection();
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"A", "C"}));
+    QCOMPARE(GroupCaptions(*Groups(w)), QStringList({"A", "C"}));
     QCOMPARE(w.Views().CurrentSection(), QStringLiteral("C"));
-    QCOMPARE(w.超级列表框1->RowText(0), QStringLiteral("C-item"));
+    QCOMPARE(List(w)->RowText(0), QStringLiteral("C-item"));
     QCOMPARE(StoredItems(h), (std::vector<std::string>{"A|A-item", "C|C-item"}));
   }
 
@@ -148,7 +152,7 @@ class SectionCommandsTest : public QObject {
     w.Sections().RenameSection();
     QCOMPARE(h.questions.initials, QStringList({"B"}));
     QCOMPARE(h.questions.MessageTexts(), messages);
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), groups);
+    QCOMPARE(GroupCaptions(*Groups(w)), groups);
     const std::string last = groups.last().toStdString();
     QCOMPARE(StoredSections(h), (std::vector<std::string>{"甲|A|1", "甲|" + last + "|2"}));
     QCOMPARE(StoredItems(h), (std::vector<std::string>{"A|A-item", last + "|B-item"}));
@@ -185,17 +189,17 @@ class SectionCommandsTest : public QObject {
     MainWindowHarness h;
     QVERIFY(h.WriteStoreFile(Sections({{"A", 1}, {"B", 2}, {"C", 3}})));
     MainWindow& w = h.Start();
-    w.卷帘式菜单1->SetCurrentGroup(open);
+    Groups(w)->SetCurrentGroup(open);
     const QString openSection = w.Views().CurrentSection();
     w.Clicked().ClickedSectionIndex = clicked;
     if (move == "up") w.Sections().MoveSectionUp();
     if (move == "down") w.Sections().MoveSectionDown();
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), groups);
-    QCOMPARE(w.卷帘式菜单1->CurrentGroup(), openAfter);
+    QCOMPARE(GroupCaptions(*Groups(w)), groups);
+    QCOMPARE(Groups(w)->CurrentGroup(), openAfter);
     // The open section stays open and shows its own rows.
     QCOMPARE(w.Views().CurrentSection(), openSection);
-    QCOMPARE(w.超级列表框1->RowCount(), 1);
-    QCOMPARE(w.超级列表框1->RowText(0), openSection + "-item");
+    QCOMPARE(List(w)->RowCount(), 1);
+    QCOMPARE(List(w)->RowText(0), openSection + "-item");
     std::vector<std::string> expected;
     for (const QString& s : stored) expected.push_back(s.toStdString());
     QCOMPARE(StoredSections(h), expected);
