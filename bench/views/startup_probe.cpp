@@ -17,6 +17,7 @@
 #include "organize/qt_questions.h"
 #include "platform/memory_trim.h"
 #include "platform/window_control.h"
+#include "widgets/item_list.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   marvolt::MainWindow window(env);
   window.show();
   if (!window.RunCreationSequence()) return 1;
-  std::fprintf(stderr, "rows %d\n", window.超级列表框1->RowCount());
+  std::fprintf(stderr, "rows %d\n", window.findChild<marvolt::widgets::ItemList*>(QStringLiteral("超级列表框1"))->RowCount());
   ReportAndQuit();
   return app.exec();
 }

@@ -4,19 +4,25 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
 #include <thread>
 
 #include "app/about_window.h"
 #include "app/command_menus.h"
-#include "skin/builtin_assets.h"
-#include "skin/skin_command.h"
-#include "skin/skin_geometry.h"
 #include "organize/questions.h"
 #include "platform/memory_trim.h"
 #include "platform/window_control.h"
+#include "skin/builtin_assets.h"
+#include "skin/skin_command.h"
+#include "skin/skin_geometry.h"
 #include "store/schema_upgrade.h"
-#include "text/number.h"
+#include "widgets/item_list.h"
+#include "widgets/roll_down_menu.h"
+#include "widgets/spin_control.h"
 
 namespace marvolt {
 namespace key = settings::key;
@@ -34,40 +40,8 @@ MainWindow::MainWindow(MainWindowEnv env, QWidget* parent)
   setAttribute(Qt::WA_QuitOnClose, false);
   BuildForm();
   BuildFormMenu();
-  数据库连接1.SetErrorReporter([this](const std::string& engineMessage) {
-    if (env_.questions) env_.questions->Message(QString::fromStdString(engineMessage), QStringLiteral("错误"), box::kOk);
-  });
-  views::ViewHooks hooks;
-  hooks.fatal = [this](const QString& message) { Fatal(message); };
-  hooks.letMessagesRun = [this] { LetMessagesRun(); };
-  hooks.trimWorkingSet = [this] { TrimWorkingSet(); };
-  views_ = std::make_unique<views::LinkViews>(数据库连接1, *高级选择夹1, *卷帘式菜单1, *超级列表框1, env_.programDir,
-                                              std::move(hooks), this);
+  BuildViews();
   BuildCommands();
-}
-
-void MainWindow::BuildCommands() {
-  if (!env_.questions) return;
-  const CommandContext context{数据库连接1, *views_,  *高级选择夹1, *卷帘式菜单1, *超级列表框1, *env_.questions, clicked_,
-                               [this](bool onTop) { SetAlwaysOnTop(onTop); }};
-  categories_ = std::make_unique<CategoryCommands>(context);
-  sections_ = std::make_unique<SectionCommands>(context);
-
-  const QList<QAction*> category = 分类菜单->actions();
-  connect(category[0], &QAction::triggered, this, [this] { categories_->NewCategory(); });
-  connect(category[1], &QAction::triggered, this, [this] { categories_->DeleteCategory(); });
-  connect(category[2], &QAction::triggered, this, [this] { categories_->RenameCategory(); });
-  const QList<QAction*> section = 栏目菜单->actions();
-  connect(section[0], &QAction::triggered, this, [this] { sections_->AddSection(); });
-  connect(section[1], &QAction::triggered, this, [this] { sections_->DeleteSection(); });
-  connect(section[2], &QAction::triggered, this, [this] { sections_->RenameSection(); });
-
-  ConnectRightClicks();
-  // The tab right-click opens the form's "分类" menu as a plain popup.
-  connect(this, &MainWindow::TabRightReleased, this, [this](int index, const QPoint& globalPos) {
-    clicked_.ClickedCategoryIndex = index;
-    分类菜单->popup(globalPos);
-  });
 }
 
 MainWindow::~MainWindow() = default;
@@ -123,84 +97,116 @@ void MainWindow::BuildForm() {
 }
 
 void MainWindow::BuildFormMenu() {
-  auto fill = [this](const char* title, std::initializer_list<const char*> entries) {
-    auto* menu = new QMenu(QString::fromUtf8(title), this);
-    menu->setObjectName(QString::fromUtf8(title));
-    for (const char* entry : entries) menu->addAction(QString::fromUtf8(entry));
-    return menu;
+  auto menu = [this](const char* title) {
+    auto* created = new QMenu(QString::fromUtf8(title), this);
+    created->setObjectName(QString::fromUtf8(title));
+    return created;
   };
-  分类菜单 = fill("分类", {"新建分类", "删除分类", "修改分类"});
-  栏目菜单 = fill("栏目", {"添加分栏", "删除分栏", "修改分栏标题"});
-  文件菜单 = fill("文件", {"运行"});
-  网址操作菜单 = fill("网址操作", {"打开", "删除", "修改", "复制", "剪切", "粘贴", "添加网址", "复制网址", "浏览路"});
+  // Each entry runs its command when there is one (no questions, no commands).
+  auto entry = [](QMenu* into, const char* text, auto run) {
+    QAction* action = into->addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::fromUtf8(text));
+    QObject::connect(action, &QAction::triggered, into, run);
+  };
+  分类菜单 = menu("分类");
+  entry(分类菜单, "新建分类", [this] { if (categories_) categories_->NewCategory(); });
+  entry(分类菜单, "删除分类", [this] { if (categories_) categories_->DeleteCategory(); });
+  entry(分类菜单, "修改分类", [this] { if (categories_) categories_->RenameCategory(); });
+  栏目菜单 = menu("栏目");
+  entry(栏目菜单, "添加分栏", [this] { if (sections_) sections_->AddSection(); });
+  entry(栏目菜单, "删除分栏", [this] { if (sections_) sections_->DeleteSection(); });
+  entry(栏目菜单, "修改分栏标题", [this] { if (sections_) sections_->RenameSection(); });
+  文件菜单 = menu("文件");
+  entry(文件菜单, "运行", [] {});
+  网址操作菜单 = menu("网址操作");
+  for (const char* text : {"打开", "删除", "修改", "复制", "剪切", "粘贴", "添加网址", "复制网址", "浏览路"}) {
+    entry(网址操作菜单, text, [] {});
+  }
+}
+
+void MainWindow::BuildViews() {
+  数据库连接1.SetErrorReporter([this](const std::string& engineMessage) {
+    if (env_.questions) env_.questions->Message(QString::fromStdString(engineMessage), QStringLiteral("错误"), box::kOk);
+  });
+  views::ViewHooks hooks;
+  hooks.fatal = [this](const QString& message) { Fatal(message); };
+  hooks.letMessagesRun = [this] { LetMessagesRun(); };
+  hooks.trimWorkingSet = [this] { TrimWorkingSet(); };
+  views_ = std::make_unique<views::LinkViews>(数据库连接1, *高级选择夹1, *卷帘式菜单1, *超级列表框1, env_.programDir,
+                                              std::move(hooks), this);
+}
+
+void MainWindow::BuildCommands() {
+  if (!env_.questions) return;
+  const CommandContext context{数据库连接1, *views_, *env_.questions, clicked_,
+                               [this](bool onTop) { SetAlwaysOnTop(onTop); }};
+  categories_ = std::make_unique<CategoryCommands>(context);
+  sections_ = std::make_unique<SectionCommands>(context);
+  ConnectRightClicks();
+}
+
+void MainWindow::ConnectRightClicks() {
+  // The tab right-click opens the form's "分类" menu as a plain popup.
+  connect(this, &MainWindow::TabRightReleased, this, [this](int index, const QPoint& globalPos) {
+    clicked_.ClickedCategoryIndex = index;
+    分类菜单->popup(globalPos);
+  });
+  connect(this, &MainWindow::SectionHeaderRightReleased, this, [this](int index, const QPoint&) {
+    clicked_.ClickedSectionIndex = index;
+    objects_->SectionMenu.PopupAt(卷帘式菜单1);
+  });
+  // The list shows the item commands only where there are sections to hold items.
+  connect(this, &MainWindow::ItemListRightReleased, this, [this](const QPoint&) {
+    skin::SkinMenu& menu = views_->GroupCount() >= 1 ? objects_->ItemMenu : objects_->SectionMenu;
+    menu.PopupAt(超级列表框1);
+  });
 }
 
 bool MainWindow::RunCreationSequence() {
   if (created_) return !ended_;
   created_ = true;
-  // 1. The list's arrangement settings have no effect on a report list here.
-  // 2. Window size; 0 x 0 keeps the form's size.
-  const int h = settings_.ReadInt(key::kWindowHeight);
-  const int w = settings_.ReadInt(key::kWindowWidth);
-  if (w > 0 && h > 0) resize(w, h);
-  // 3. First start: the store is made from the template.
-  const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
-  if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
-  // Nothing touches the store before step 18, which takes this result.
-  const std::string password = settings_.ReadText(key::kStorePassword);
-  pendingConnect_ = std::async(std::launch::async, [this, path = storePath.toStdString(), password] {
-    return 数据库连接1.Connect(path, password);
-  });
-  // 4.
+  // The list's arrangement settings have no effect on a report list here.
+  RestoreWindowSize();
+  StartConnectingToStore();
   WaitHandlingMessages(env_.waits.beforeDressing);
   LetMessagesRun();
   if (ended_) return false;
-  // 5.
   DressMainWindow();
-  // 6. - 8.
   时钟_内存优化->start(kTrimIntervalMs);
   SetAlwaysOnTop(true);
-  超级列表框1->setParent(卷帘式菜单1);
-  超级列表框1->show();
-  // 9.
+  PutListIntoRollDown();
   SleepBlocking(env_.waits.afterReparent);
-  // 10. - 13. The hotkey and the online entry come in later.
+  // The hotkey and the online entry come in here.
   LetMessagesRun();
   LetMessagesRun();
   if (ended_) return false;
-  // 14. - 17.
-  views_->CreateItemImageList(*超级列表框1);
-  LetMessagesRun();
-  超级列表框1->setColumnWidth(0, 50);
+  PrepareItemList();
   if (ended_) return false;
-  // 18.
-  if (!OpenStore()) return false;
-  if (!views_->LoadAtStart()) return false;
-  // The window's first size change after the sequence: the views take
-  // their places and the list's column its width.
-  ArrangeViews();
-  // 19. - 20.
+  if (!OpenStore() || !LoadViews()) return false;
   LetMessagesRun();
   TrimWorkingSet();
   return !ended_;
 }
 
-bool MainWindow::OpenStore() {
-  const bool connected = pendingConnect_.get();
-  LetMessagesRun();
-  SleepBlocking(env_.waits.afterConnect);
-  if (!connected) {
-    // The cause, on a second line, tells the user what to put right.
-    Fatal(QStringLiteral("数据库连接失败!\n") + QString::fromStdString(数据库连接1.LastFailureReason()));
-    return false;
-  }
-  if (!数据库连接1.AttachRecordSet()) {
-    Fatal(QStringLiteral("记录集连接失败!"));
-    return false;
-  }
-  LetMessagesRun();
-  store::UpgradeSchema(数据库连接1, [this] { LetMessagesRun(); });
-  return !ended_;
+void MainWindow::RestoreWindowSize() {
+  // 0 x 0 keeps the form's size.
+  const int h = settings_.ReadInt(key::kWindowHeight);
+  const int w = settings_.ReadInt(key::kWindowWidth);
+  if (w > 0 && h > 0) resize(w, h);
+  // A stored size larger than the screen would put the window, or all of
+  // its bottom, out of reach.
+  resize(FitToScreen(size()));
+}
+
+void MainWindow::StartConnectingToStore() {
+  // First start: the store is made from the template.
+  const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
+  if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
+  // Nothing touches the store before OpenStore, which takes this result.
+  const std::string password = settings_.ReadText(key::kStorePassword);
+  pendingConnect_ = std::async(std::launch::async, [this, path = storePath.toStdString(), password] {
+    return 数据库连接1.Connect(path, password);
+  });
 }
 
 void MainWindow::DressMainWindow() {
@@ -213,6 +219,8 @@ void MainWindow::DressMainWindow() {
   卷帘式菜单1->SetScrollArrowStyle(4);
   卷帘式菜单1->SetHeaderHeight(22);
   卷帘式菜单1->SetSecondHeight(0);
+  // However many sections, five rows of the open one stay in view.
+  卷帘式菜单1->SetMinimumOpenHeight(超级列表框1->RowsHeight(5));
 
   skin::HostOptions options;
   options.backgroundImage = skin::BuiltinSkinImage();
@@ -248,6 +256,43 @@ void MainWindow::DressMainWindow() {
   MoveToRightEdge();
 }
 
+void MainWindow::PutListIntoRollDown() {
+  超级列表框1->setParent(卷帘式菜单1);
+  超级列表框1->show();
+}
+
+void MainWindow::PrepareItemList() {
+  views_->CreateItemImageList(*超级列表框1);
+  LetMessagesRun();
+  超级列表框1->setColumnWidth(0, 50);
+}
+
+bool MainWindow::OpenStore() {
+  const bool connected = pendingConnect_.get();
+  LetMessagesRun();
+  SleepBlocking(env_.waits.afterConnect);
+  if (!connected) {
+    // The cause, on a second line, tells the user what to put right.
+    Fatal(QStringLiteral("数据库连接失败!\n") + QString::fromStdString(数据库连接1.LastFailureReason()));
+    return false;
+  }
+  if (!数据库连接1.AttachRecordSet()) {
+    Fatal(QStringLiteral("记录集连接失败!"));
+    return false;
+  }
+  LetMessagesRun();
+  store::UpgradeSchema(数据库连接1, [this] { LetMessagesRun(); });
+  return !ended_;
+}
+
+bool MainWindow::LoadViews() {
+  if (!views_->LoadAtStart()) return false;
+  // The window's first size change after the sequence: the views take
+  // their places and the list's column its width.
+  ArrangeViews();
+  return true;
+}
+
 void MainWindow::RunSkinCommand() {
   if (!env_.questions) return;
   const std::optional<QString> chosen = skin::SetSkinCommand(objects_->SkinHost, [this] {
@@ -273,18 +318,6 @@ void MainWindow::RunSkinCommand() {
 }
 
 void MainWindow::OpenSearch() {}
-
-void MainWindow::ConnectRightClicks() {
-  connect(this, &MainWindow::SectionHeaderRightReleased, this, [this](int index, const QPoint&) {
-    clicked_.ClickedSectionIndex = index;
-    objects_->SectionMenu.PopupAt(卷帘式菜单1);
-  });
-  // The list shows the item commands only where there are sections to hold items.
-  connect(this, &MainWindow::ItemListRightReleased, this, [this](const QPoint&) {
-    skin::SkinMenu& menu = 卷帘式菜单1->GroupCount() >= 1 ? objects_->ItemMenu : objects_->SectionMenu;
-    menu.PopupAt(超级列表框1);
-  });
-}
 
 void MainWindow::Fatal(const QString& message) {
   if (env_.questions) env_.questions->Message(message, QStringLiteral("信息："), box::kOk | box::kTaskModal);

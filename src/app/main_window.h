@@ -1,10 +1,7 @@
 #pragma once
 // The organizer's main window: its form, its creation sequence, its geometry
-// and the three ways the program ends.
-#include <QLabel>
-#include <QMenu>
-#include <QTabBar>
-#include <QTimer>
+// and the three ways the program ends. It owns and wires; the commands and
+// the views decide.
 #include <QWidget>
 #include <chrono>
 #include <future>
@@ -12,17 +9,25 @@
 
 #include "app/main_window_env.h"
 #include "app/program_objects.h"
-#include "settings/settings_file.h"
-#include "widgets/spin_control.h"
 #include "organize/category_commands.h"
 #include "organize/command_context.h"
 #include "organize/section_commands.h"
+#include "settings/settings_file.h"
 #include "store/link_store.h"
-#include "widgets/item_list.h"
 #include "views/link_views.h"
-#include "widgets/roll_down_menu.h"
+
+class QLabel;
+class QMenu;
+class QTabBar;
+class QTimer;
 
 namespace marvolt {
+
+namespace widgets {
+class ItemList;
+class RollDownMenu;
+class SpinControl;
+}  // namespace widgets
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -30,6 +35,8 @@ class MainWindow : public QWidget {
   static constexpr int kFormWidth = 289;
   static constexpr int kFormHeight = 570;
   static constexpr int kTrimIntervalMs = 10000;
+  // The tab strip's own height; the roll-down below stands for its page.
+  static constexpr int kTabStripHeight = 22;
 
   explicit MainWindow(MainWindowEnv env, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -62,21 +69,6 @@ class MainWindow : public QWidget {
   bool IsAlwaysOnTop() const;
   void SetAlwaysOnTop(bool onTop);
 
-  // The form's controls, named as the form names them.
-  QTabBar* 高级选择夹1;
-  widgets::RollDownMenu* 卷帘式菜单1;
-  widgets::ItemList* 超级列表框1;
-  QLabel* 图片框1;
-  widgets::SpinControl* 调节器1;
-  QLabel* 标签1_呼出窗口;
-  QLabel* 超级链接框1;
-  QTimer* 时钟_内存优化;
-  // The form's window menu; only "分类" is ever shown, as a popup.
-  QMenu* 分类菜单;
-  QMenu* 栏目菜单;
-  QMenu* 文件菜单;
-  QMenu* 网址操作菜单;
-
  signals:
   // The window was closed (its size saved): the program ends.
   void Closed();
@@ -91,13 +83,25 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The form
   void BuildForm();
   void BuildFormMenu();
+  void BuildViews();
   void BuildCommands();
-  void DressMainWindow();
   void ConnectRightClicks();
-  void RunSkinCommand();
+
+  // The creation sequence, step by step
+  void RestoreWindowSize();
+  // The size bounded by the available area of the window's screen.
+  QSize FitToScreen(QSize wanted) const;
+  void StartConnectingToStore();
+  void DressMainWindow();
+  void PutListIntoRollDown();
+  void PrepareItemList();
   bool OpenStore();
+  bool LoadViews();
+
+  void RunSkinCommand();
   void Fatal(const QString& message);
   void EndProgram();
   void LetMessagesRun();
@@ -117,6 +121,21 @@ class MainWindow : public QWidget {
   std::future<bool> pendingConnect_;
   bool created_ = false;
   bool ended_ = false;
+
+  // The form's controls, named as the form names them (their objectNames).
+  QTabBar* 高级选择夹1 = nullptr;
+  widgets::RollDownMenu* 卷帘式菜单1 = nullptr;
+  widgets::ItemList* 超级列表框1 = nullptr;
+  QLabel* 图片框1 = nullptr;
+  widgets::SpinControl* 调节器1 = nullptr;
+  QLabel* 标签1_呼出窗口 = nullptr;
+  QLabel* 超级链接框1 = nullptr;
+  QTimer* 时钟_内存优化 = nullptr;
+  // The form's window menu; only "分类" is ever shown, as a popup.
+  QMenu* 分类菜单 = nullptr;
+  QMenu* 栏目菜单 = nullptr;
+  QMenu* 文件菜单 = nullptr;
+  QMenu* 网址操作菜单 = nullptr;
 };
 
 }  // namespace marvolt

@@ -2,23 +2,34 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QTabBar>
+
 #include "app/main_window.h"
+#include "widgets/item_list.h"
+#include "widgets/roll_down_menu.h"
 
 namespace marvolt {
+
+QSize MainWindow::FitToScreen(QSize wanted) const {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  const QRect area = screen->availableGeometry();
+  // The window sits 40 px from the top and 30 px from the right edge.
+  return wanted.boundedTo(QSize(std::max(1, area.width() - 30), std::max(1, area.height() - 40)));
+}
 
 void MainWindow::ArrangeViews() {
   const int W = width();
   const int H = height();
-  高级选择夹1->resize(W - 5, H - 150);
+  // The strip keeps its own height: a strip taller than wide lays its tabs
+  // out as if vertical. It ends where the roll-down below it ends.
+  高级选择夹1->resize(W - 15, kTabStripHeight);
   卷帘式菜单1->resize(W - 15, H - 130);
   const int rw = 卷帘式菜单1->width();
-  const int rh = 卷帘式菜单1->height();
-  const int hh = 卷帘式菜单1->HeaderHeight();
-  const int n = 卷帘式菜单1->GroupCount();
   // Without groups the list covers the whole roll-down area.
-  const int g = n == 0 ? -1 : 卷帘式菜单1->CurrentGroup();
+  const QRect open = 卷帘式菜单1->OpenAreaRect();
   if (超级列表框1->parentWidget() == 卷帘式菜单1) {
-    超级列表框1->setGeometry(0, (g + 1) * hh, rw - 2, rh - n * hh);
+    超级列表框1->setGeometry(0, open.top(), rw - 2, open.height());
     超级列表框1->setColumnWidth(0, rw - 5);
   }
 }

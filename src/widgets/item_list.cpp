@@ -1,6 +1,7 @@
 #include "widgets/item_list.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -46,6 +47,12 @@ void ItemList::AppendRows(const QList<Row>& rows) {
 void ItemList::SetRowText(int row, const QString& text) { rows_.SetText(row, text); }
 
 QString ItemList::RowText(int row) const { return rows_.Text(row); }
+
+int ItemList::RowsHeight(int rows) const {
+  // The delegate's row: the taller of icon and text, with its margins.
+  const int row = std::max(iconSize().height(), fontMetrics().height()) + 4;
+  return rows * row + 2 * frameWidth();
+}
 
 void ItemList::SelectRow(int row) {
   if (row >= 0 && row < RowCount()) setCurrentIndex(rows_.index(row));

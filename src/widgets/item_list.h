@@ -29,6 +29,8 @@ class ItemList : public QTreeView {
   void SetRowText(int row, const QString& text);
   QString RowText(int row) const;
   int RowCount() const { return rows_.rowCount(); }
+  // The height that shows this many rows whole.
+  int RowsHeight(int rows) const;
   void SelectRow(int row);
   int CurrentRow() const;
   QList<int> SelectedRows() const;

@@ -67,6 +67,7 @@ void RollDownMenu::InsertGroup(int index, const QString& caption) {
 void RollDownMenu::SetCurrentGroup(int index) {
   if (index < -1 || index >= GroupCount() || index == current_) return;
   current_ = index;
+  EnsureCurrentVisible();
   update();
   emit CurrentGroupChanged(index);
 }
@@ -80,28 +81,46 @@ void RollDownMenu::SetSecondHeight(int height) {
   secondHeight_ = height == 0 ? 0 : std::max(height, headerHeight_);
 }
 
-bool RollDownMenu::HeadersOverflow() const { return GroupCount() * headerHeight_ > height(); }
+void RollDownMenu::SetMinimumOpenHeight(int height) {
+  minOpenHeight_ = std::max(0, height);
+  scroll_ = std::min(scroll_, MaxScroll());
+  EnsureCurrentVisible();
+  update();
+}
 
-int RollDownMenu::MaxScroll() const {
-  if (!HeadersOverflow()) return 0;
-  return std::max(0, GroupCount() - height() / headerHeight_);
+bool RollDownMenu::HeadersOverflow() const {
+  return GroupCount() > 0 && GroupCount() * headerHeight_ + minOpenHeight_ > height();
+}
+
+int RollDownMenu::VisibleHeaders() const {
+  if (!HeadersOverflow()) return GroupCount();
+  return std::clamp((height() - minOpenHeight_) / headerHeight_, 1, GroupCount());
+}
+
+int RollDownMenu::HeadersAbove() const { return std::clamp(current_ - scroll_ + 1, 0, VisibleHeaders()); }
+
+int RollDownMenu::OpenHeight() const { return std::max(0, height() - VisibleHeaders() * headerHeight_); }
+
+int RollDownMenu::MaxScroll() const { return GroupCount() - VisibleHeaders(); }
+
+void RollDownMenu::EnsureCurrentVisible() {
+  if (current_ < 0 || !HeadersOverflow()) return;
+  const int shown = VisibleHeaders();
+  if (current_ < scroll_) scroll_ = current_;
+  if (current_ >= scroll_ + shown) scroll_ = current_ - shown + 1;
 }
 
 QRect RollDownMenu::HeaderRect(int index) const {
-  const int n = GroupCount();
-  if (index < 0 || index >= n) return {};
-  if (HeadersOverflow()) {
-    // No room for an open area: the headers form one scrolled column.
-    const int y = (index - scroll_) * headerHeight_;
-    if (y < 0 || y >= height()) return {};
-    return {0, y, width(), headerHeight_};
-  }
-  if (index <= current_) return {0, index * headerHeight_, width(), headerHeight_};
-  return {0, height() - (n - index) * headerHeight_, width(), headerHeight_};
+  if (index < scroll_ || index >= scroll_ + VisibleHeaders()) return {};
+  const int slot = index - scroll_;
+  const int y = slot * headerHeight_ + (slot >= HeadersAbove() ? OpenHeight() : 0);
+  return {0, y, width(), headerHeight_};
 }
 
+QRect RollDownMenu::OpenAreaRect() const { return {0, HeadersAbove() * headerHeight_, width(), OpenHeight()}; }
+
 int RollDownMenu::GroupAt(const QPoint& pos) const {
-  for (int i = 0; i < GroupCount(); ++i) {
+  for (int i = scroll_; i < scroll_ + VisibleHeaders(); ++i) {
     if (HeaderRect(i).contains(pos)) return i;
   }
   return -1;
@@ -109,13 +128,16 @@ int RollDownMenu::GroupAt(const QPoint& pos) const {
 
 QRect RollDownMenu::UpArrowRect() const {
   if (!HeadersOverflow()) return {};
-  return {width() - kArrowWidth - 2, 3, kArrowWidth, headerHeight_ - 6};
+  const QRect first = HeaderRect(scroll_);
+  // One header on screen holds both arrows, side by side.
+  const int right = VisibleHeaders() == 1 ? first.right() - kArrowWidth - 2 : first.right();
+  return {right - kArrowWidth - 1, first.top() + 3, kArrowWidth, headerHeight_ - 6};
 }
 
 QRect RollDownMenu::DownArrowRect() const {
   if (!HeadersOverflow()) return {};
-  const int lastTop = ((height() / headerHeight_) - 1) * headerHeight_;
-  return {width() - kArrowWidth - 2, lastTop + 3, kArrowWidth, headerHeight_ - 6};
+  const QRect last = HeaderRect(scroll_ + VisibleHeaders() - 1);
+  return {last.right() - kArrowWidth - 1, last.top() + 3, kArrowWidth, headerHeight_ - 6};
 }
 
 void RollDownMenu::ScrollBy(int groups) {
@@ -123,6 +145,8 @@ void RollDownMenu::ScrollBy(int groups) {
   if (next == scroll_) return;
   scroll_ = next;
   update();
+  // The open area moves with the headers above it.
+  emit GroupsRearranged();
 }
 
 void RollDownMenu::paintEvent(QPaintEvent*) {
@@ -244,6 +268,9 @@ void RollDownMenu::wheelEvent(QWheelEvent* event) {
   ScrollBy(event->angleDelta().y() > 0 ? -1 : 1);
 }
 
-void RollDownMenu::resizeEvent(QResizeEvent*) { scroll_ = std::min(scroll_, MaxScroll()); }
+void RollDownMenu::resizeEvent(QResizeEvent*) {
+  scroll_ = std::clamp(scroll_, 0, MaxScroll());
+  EnsureCurrentVisible();
+}
 
 }  // namespace marvolt::widgets

@@ -36,10 +36,19 @@ class RollDownMenu : public QWidget {
   void SetScrollArrowStyle(int style) { arrowStyle_ = style; update(); }
   int ScrollArrowStyle() const { return arrowStyle_; }
 
+  // The open group's area never gets lower than this; the headers that do
+  // not fit beside it scroll.
+  void SetMinimumOpenHeight(int height);
+  int MinimumOpenHeight() const { return minOpenHeight_; }
+
   // Where a group's header is drawn now (widget coordinates); empty when the
   // group is scrolled out of sight.
   QRect HeaderRect(int index) const;
+  // The area between the headers that belongs to the open group. Without a
+  // group it is the whole widget.
+  QRect OpenAreaRect() const;
   int GroupAt(const QPoint& pos) const;
+  // True when not every header fits beside the open area: they scroll.
   bool HeadersOverflow() const;
   int ScrollOffset() const { return scroll_; }
 
@@ -64,12 +73,19 @@ class RollDownMenu : public QWidget {
   QRect DownArrowRect() const;
   void ScrollBy(int groups);
   int MaxScroll() const;
+  // How many headers are on screen at once.
+  int VisibleHeaders() const;
+  // How many of the visible headers sit above the open area.
+  int HeadersAbove() const;
+  int OpenHeight() const;
+  void EnsureCurrentVisible();
 
   QStringList captions_;
   int current_ = 0;
   int headerHeight_ = 22;
   int secondHeight_ = 0;
   int arrowStyle_ = 0;
+  int minOpenHeight_ = 0;
   int hot_ = -1;
   int pressed_ = -1;
   int scroll_ = 0;  // groups scrolled away at the top when the headers overflow

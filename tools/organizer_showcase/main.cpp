@@ -15,6 +15,7 @@
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
 #include "skin/skin_geometry.h"
+#include "widgets/roll_down_menu.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   if (!window.RunCreationSequence()) return 1;
   window.ShowCreated();
 
+  auto* groups = window.findChild<marvolt::widgets::RollDownMenu*>(QStringLiteral("卷帘式菜单1"));
   if (scene == QLatin1String("command-menu")) {
     QTimer::singleShot(400, [&] {
       if (marvolt::skin::SkinControl* button = objects.SkinHost.CaptionButton(marvolt::skin::kStyleMenu)) {
@@ -66,12 +68,12 @@ int main(int argc, char** argv) {
       objects.CommandMenu.PopupAt(&window);
     });
   } else if (scene == QLatin1String("second-group")) {
-    window.卷帘式菜单1->SetCurrentGroup(1);
+    groups->SetCurrentGroup(1);
   } else if (scene == QLatin1String("section-menu")) {
-    QTimer::singleShot(400, [&] {
+    QTimer::singleShot(400, [&, groups] {
       window.Clicked().ClickedSectionIndex = 1;
-      QCursor::setPos(window.卷帘式菜单1->mapToGlobal(window.卷帘式菜单1->HeaderRect(1).center()));
-      objects.SectionMenu.PopupAt(window.卷帘式菜单1);
+      QCursor::setPos(groups->mapToGlobal(groups->HeaderRect(1).center()));
+      objects.SectionMenu.PopupAt(groups);
     });
   }
   return app.exec();

@@ -5,6 +5,7 @@
 
 #include "app/command_menus.h"
 #include "main_window_harness.h"
+#include "form_controls.h"
 #include "skin/menu_entry.h"
 #include "skin/skin_chain.h"  // tests/gui/skin
 #include "skin/skin_geometry.h"
@@ -217,9 +218,9 @@ class DressedMainWindowTest : public QObject {
 
   void headerRightClickOpensTheSectionMenu() {
     Dressed d;
-    const QRect header = d.w().卷帘式菜单1->HeaderRect(2);
+    const QRect header = Groups(d.w())->HeaderRect(2);
     const QStringList shown =
-        MenuShownBy([&] { QTest::mouseClick(d.w().卷帘式菜单1, Qt::RightButton, {}, header.center()); });
+        MenuShownBy([&] { QTest::mouseClick(Groups(d.w()), Qt::RightButton, {}, header.center()); });
     QCOMPARE(d.w().Clicked().ClickedSectionIndex, 2);
     QCOMPARE(shown, Texts(d.o().SectionMenu));
   }
@@ -236,13 +237,13 @@ class DressedMainWindowTest : public QObject {
     QFETCH(int, tab);
     QFETCH(QString, firstEntry);
     Dressed d;
-    d.w().高级选择夹1->setCurrentIndex(tab);
+    Tabs(d.w())->setCurrentIndex(tab);
     d.w().Clicked().ClickedSectionIndex = 1;
-    d.w().超级列表框1->SelectRow(0);
+    List(d.w())->SelectRow(0);
     const int selected = d.w().Views().CurrentRow();
     // On the selected row, where the list itself keeps the selection.
     const QStringList shown =
-        MenuShownBy([&] { QTest::mouseClick(d.w().超级列表框1->viewport(), Qt::RightButton, {}, QPoint(40, 10)); });
+        MenuShownBy([&] { QTest::mouseClick(List(d.w())->viewport(), Qt::RightButton, {}, QPoint(40, 10)); });
     QCOMPARE(shown.value(0), firstEntry);
     QCOMPARE(d.w().Clicked().ClickedSectionIndex, 1);
     QCOMPARE(d.w().Views().CurrentRow(), selected);
@@ -322,10 +323,10 @@ class DressedMainWindowTest : public QObject {
     chain.When("section menu", [] { return Popup(0) != nullptr; },
                [&] { ClickEntry(Popup(0), QStringLiteral("添加分栏)")); });
     chain.Start();
-    d.o().SectionMenu.PopupAt(d.w().卷帘式菜单1, 100, 100);
+    d.o().SectionMenu.PopupAt(Groups(d.w()), 100, 100);
     QTRY_VERIFY(chain.Finished());
     QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
-    QCOMPARE(GroupCaptions(*d.w().卷帘式菜单1), QStringList({"一", "二", "三", "新栏目"}));
+    QCOMPARE(GroupCaptions(*Groups(d.w())), QStringList({"一", "二", "三", "新栏目"}));
   }
 };
 

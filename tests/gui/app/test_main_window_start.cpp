@@ -8,6 +8,7 @@
 #include "app/about_window.h"
 #include "settings/settings_file.h"
 #include "main_window_harness.h"
+#include "form_controls.h"
 #include "view_contents.h"
 
 using namespace marvolt;
@@ -62,9 +63,9 @@ class MainWindowStartTest : public QObject {
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(!control->isHidden(), visible);
-    QCOMPARE(w.高级选择夹1->count(), 1);
-    QCOMPARE(w.高级选择夹1->tabText(0), QStringLiteral("分要"));
-    QCOMPARE(w.图片框1->text(), QStringLiteral("V"));
+    QCOMPARE(Tabs(w)->count(), 1);
+    QCOMPARE(Tabs(w)->tabText(0), QStringLiteral("分要"));
+    QCOMPARE(Marker(w)->text(), QStringLiteral("V"));
   }
 
   void aboutWindowShowsTheContactData() {
@@ -91,19 +92,19 @@ class MainWindowStartTest : public QObject {
     QVERIFY(h.started);
     QVERIFY(QFile::exists(h.FilePath(QStringLiteral("kv.dit"))));
     QCOMPARE(FileHash(h.FilePath(QStringLiteral("kv.bak"))), templateHash);
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"常用", "工作"}));
-    QCOMPARE(GroupCaptions(*w.卷帘式菜单1), QStringList({"网站", "程序"}));
-    QCOMPARE(w.卷帘式菜单1->CurrentGroup(), 0);
-    QCOMPARE(RowTexts(*w.超级列表框1), QStringList({"示例", "本机"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"常用", "工作"}));
+    QCOMPARE(GroupCaptions(*Groups(w)), QStringList({"网站", "程序"}));
+    QCOMPARE(Groups(w)->CurrentGroup(), 0);
+    QCOMPARE(RowTexts(*List(w)), QStringList({"示例", "本机"}));
     QVERIFY(h.questions.messages.isEmpty());
     QCOMPARE(h.endCalls, 0);
     QVERIFY(w.IsAlwaysOnTop());
-    QVERIFY(w.时钟_内存优化->isActive());
-    QCOMPARE(w.时钟_内存优化->interval(), 10000);
-    QCOMPARE(w.超级列表框1->parentWidget(), w.卷帘式菜单1);
-    QVERIFY(w.超级列表框1->HotTracking());
-    QCOMPARE(w.卷帘式菜单1->HeaderHeight(), 22);
-    QCOMPARE(w.卷帘式菜单1->ScrollArrowStyle(), 4);
+    QVERIFY(w.findChild<QTimer*>(QStringLiteral("时钟_内存优化"))->isActive());
+    QCOMPARE(w.findChild<QTimer*>(QStringLiteral("时钟_内存优化"))->interval(), 10000);
+    QCOMPARE(List(w)->parentWidget(), Groups(w));
+    QVERIFY(List(w)->HotTracking());
+    QCOMPARE(Groups(w)->HeaderHeight(), 22);
+    QCOMPARE(Groups(w)->ScrollArrowStyle(), 4);
   }
 
   // Every failure of the store at start shows its message once and ends.
@@ -145,7 +146,7 @@ class MainWindowStartTest : public QObject {
     if (setup == "none") QVERIFY(!QFile::exists(h.FilePath(QStringLiteral("kv.dit"))));
     if (!before.isEmpty()) QCOMPARE(FileHash(h.FilePath(QStringLiteral("kv.dit"))), before);
     // Nothing of the store reached the views.
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"分要"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"分要"}));
   }
 
   void passwordComesFromTheSettings() {
@@ -155,7 +156,7 @@ class MainWindowStartTest : public QObject {
              WriteResult::Ok);
     MainWindow& w = h.Start();
     QVERIFY(h.started);
-    QCOMPARE(TabCaptions(*w.高级选择夹1), QStringList({"常用", "工作"}));
+    QCOMPARE(TabCaptions(*Tabs(w)), QStringList({"常用", "工作"}));
   }
 
   void windowSizeComesFromTheSettings_data() {
