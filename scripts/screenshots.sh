@@ -79,3 +79,5 @@ program_scene main-window main
 program_scene main-window-files second-group
 program_scene main-window-command-menu command-menu
 program_scene main-window-section-menu section-menu
+program_scene main-window-30-categories many-categories
+program_scene main-window-25-sections many-sections

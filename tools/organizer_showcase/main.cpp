@@ -1,7 +1,9 @@
 // Shows the real main window from a program directory and, for a scene, opens
 // one of its menus the way a user does, so a screenshot can be taken:
 //   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
-// It runs until it is killed.
+//                      |many-categories|many-sections
+// The last two first add 30 long-named categories or 25 sections to the
+// store. It runs until it is killed.
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -14,7 +16,10 @@
 #include "app/program_objects.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
+#include "settings/settings_file.h"
 #include "skin/skin_geometry.h"
+#include "store/catalogue.h"
+#include "store/link_store.h"
 #include "widgets/roll_down_menu.h"
 
 namespace {
@@ -31,16 +36,45 @@ void PointAtEntry(int level, const QString& text) {
   }
 }
 
+// Adds rows to the program directory's store before the window reads it.
+bool AddRows(const QString& dir, const QString& scene) {
+  namespace sql = marvolt::store::sql;
+  if (scene != QLatin1String("many-categories") && scene != QLatin1String("many-sections")) return true;
+  marvolt::store::LinkStore store;
+  const marvolt::SettingsFile settings(dir.toStdString());
+  if (!store.Connect((dir + QStringLiteral("/Files/kv.dit")).toStdString(),
+                     settings.ReadText(marvolt::settings::key::kStorePassword))) {
+    return false;
+  }
+  std::vector<marvolt::store::Statement> rows;
+  if (scene == QLatin1String("many-categories")) {
+    for (int i = 1; i <= 30; ++i) rows.push_back(sql::InsertCategory("一个相当长的分类名字 " + std::to_string(i)));
+  } else {
+    for (int i = 1; i <= 25; ++i) {
+      const std::string section = "栏目 " + std::to_string(i);
+      rows.push_back(sql::InsertSection("常用", section, 100 + i));
+      rows.push_back(sql::InsertItemAt("常用", section, "项目 " + std::to_string(i), "https://example.com/", "无", 1));
+    }
+  }
+  return store.ExecuteAll(rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu\n");
+    std::fprintf(stderr,
+                 "usage: organizer_showcase PROGRAM_DIR "
+                 "main|second-group|command-menu|section-menu|many-categories|many-sections\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
   const QString scene = QString::fromLocal8Bit(argv[2]);
+  if (!AddRows(dir, scene)) {
+    std::fprintf(stderr, "organizer_showcase: cannot add the scene's rows to the store\n");
+    return 1;
+  }
   QDir::setCurrent(dir);
   marvolt::ApplyProgramLook(dir);
 

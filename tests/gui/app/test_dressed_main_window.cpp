@@ -316,6 +316,45 @@ class DressedMainWindowTest : public QObject {
     }
   }
 
+  // A skin the settings file cannot remember is applied, and the user is
+  // told it will not come back at the next start.
+  void aSkinThatCannotBeRememberedIsTold_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("settingsWritable");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("name outside the code page") << QStringLiteral("皮肤😀") << true << "无法记住";
+    QTest::newRow("settings file not writable") << QStringLiteral("皮肤") << false << "无法写入配置文件";
+  }
+  void aSkinThatCannotBeRememberedIsTold() {
+    QFETCH(QString, folder);
+    QFETCH(bool, settingsWritable);
+    QFETCH(QString, told);
+    Dressed d;
+    QTemporaryDir images;
+    QVERIFY(QDir(images.path()).mkpath(folder));
+    const QString skinFile = images.path() + QLatin1Char('/') + folder + QStringLiteral("/red.png");
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(skinFile, "png"));
+    // A folder where the file should be cannot be written, even by root.
+    if (!settingsWritable) QVERIFY(QDir().mkpath(d.h.FilePath(QStringLiteral("config.ini"))));
+    d.h.questions.fileAnswers = {skinFile};
+    Chain chain;
+    chain.When("command menu", [] { return Popup(0) != nullptr; },
+               [&] { ClickEntry(Popup(0), QStringLiteral("设置皮肤")); });
+    chain.Start();
+    d.o().CommandMenu.PopupAt(&d.w(), 100, 100);
+    QTRY_VERIFY(chain.Finished());
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
+    QCOMPARE(d.o().SkinHost.AverageColour(), quint32(0x0000FF));  // red as 0x00BBGGRR
+    QCOMPARE(d.h.questions.messages.size(), 1);
+    QVERIFY2(d.h.questions.messages[0].text.contains(told), qPrintable(d.h.questions.messages[0].text));
+    if (settingsWritable) {
+      const IniFile ini(d.h.FilePath(QStringLiteral("config.ini")).toStdString());
+      QCOMPARE(ini.Read("皮肤", "皮肤"), std::string());
+    }
+  }
+
   void addSectionFromTheSectionMenu() {
     Dressed d;
     d.h.questions.inputAnswers = {QStringLiteral("新栏目")};
