@@ -7,6 +7,7 @@
 #include "app/single_instance.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
+#include "widgets/first_frame_report.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // The window is dressed before it is first shown, as a created window is.
   if (!window.RunCreationSequence()) return 0;
   window.ShowCreated();
+  marvolt::widgets::ReportFirstFrameWhenAsked(window);
   // Requests that came during creation are answered by this first show.
   QObject::connect(&instance, &marvolt::SingleInstance::ShowRequested, &window, [&window] {
     window.ShowMainWindow();
