@@ -3,44 +3,12 @@
 #include <QtTest>
 
 #include "main_window_harness.h"
+#include "views_rig.h"
 #include "view_contents.h"
 #include "store/catalogue.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
-
-namespace {
-
-// The views alone, without the main window, over a store file.
-struct ViewsRig {
-  explicit ViewsRig(const StoreContent& content) {
-    QDir(dir.path()).mkpath(QStringLiteral("Files"));
-    path = (dir.path() + QStringLiteral("/Files/kv.dit")).toStdString();
-    ok = WriteStore(path, content) && store.Connect(path, kStorePassword) && store.AttachRecordSet();
-    tabs.addTab(QStringLiteral("分要"));
-    groups.resize(274, 440);
-    list.setParent(&groups);
-    views::ViewHooks hooks;
-    hooks.fatal = [this](const QString& m) { fatal << m; };
-    hooks.letMessagesRun = [this] {
-      if (duringLoad) duringLoad();
-    };
-    v = std::make_unique<views::LinkViews>(store, tabs, groups, list, dir.path(), hooks);
-    v->CreateItemImageList(list);
-  }
-  QTemporaryDir dir;
-  std::string path;
-  store::LinkStore store;
-  QTabBar tabs;
-  widgets::RollDownMenu groups;
-  widgets::ItemList list;
-  std::unique_ptr<views::LinkViews> v;
-  std::function<void()> duringLoad;
-  QStringList fatal;
-  bool ok = false;
-};
-
-}  // namespace
 
 class ViewsTest : public QObject {
   Q_OBJECT
@@ -155,21 +123,6 @@ class ViewsTest : public QObject {
     QCOMPARE(GroupCaptions(rig.groups), QStringList({"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}));
     QCOMPARE(rig.groups.CurrentGroup(), 0);
     QCOMPARE(RowTexts(rig.list), QStringList({"F-item"}));
-  }
-
-  // Rows are numbered as themselves: two unnumbered rows of one name keep
-  // their own addresses.
-  void numberingKeepsEachRowsAddress() {
-    StoreContent c;
-    c.categories = {"甲"};
-    c.sections = {{"甲", "S", std::nullopt}, {"甲", "S", std::nullopt}};
-    c.items = {{"甲", "S", "同名", "/path/A", std::nullopt}, {"甲", "S", "同名", "/path/B", std::nullopt}};
-    ViewsRig rig(c);
-    QVERIFY(rig.v->LoadAtStart());
-    QCOMPARE(ReadRows(rig.path, "select * from 项目表 order by 项目路径", {"项目路径", "位置标识"}),
-             (std::vector<std::string>{"/path/A|1", "/path/B|2"}));
-    QCOMPARE(ReadRows(rig.path, "select * from 栏目表 order by 位置标识", {"栏目名", "位置标识"}),
-             (std::vector<std::string>{"S|1", "S|2"}));
   }
 
   void namesWithQuotesAndWildcardsShowAndLoad() {
