@@ -37,8 +37,8 @@ struct StoreContent {
 };
 
 // Creates the store at path with the content; false on any failure.
-bool WriteStore(const std::string& path, const StoreContent& content,
-                const std::string& password = kStorePassword);
+[[nodiscard]] bool WriteStore(const std::string& path, const StoreContent& content,
+                              const std::string& password = kStorePassword);
 
 // Reads the given columns of every row of a query, joined by "|" per row.
 std::vector<std::string> ReadRows(const std::string& path, const std::string& sql,

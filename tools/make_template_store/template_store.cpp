@@ -11,6 +11,7 @@
 
 #include "store/catalogue.h"
 #include "store/link_store.h"
+#include "store/transaction.h"
 
 namespace marvolt::tools {
 
@@ -114,7 +115,8 @@ bool Build(const std::string& tempPath, const std::string& password, const Bench
     return false;
   }
   // One transaction: many thousands of inserts in a few hundred ms.
-  const bool ok = store.Execute({"BEGIN", {}}) && Fill(store, fill) && store.Execute({"COMMIT", {}});
+  store::Transaction transaction(store);
+  const bool ok = transaction.Active() && Fill(store, fill) && transaction.Commit();
   if (!ok) error = "cannot write the rows: " + store.LastError();
   return ok;
 }

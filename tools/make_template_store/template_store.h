@@ -23,7 +23,7 @@ inline constexpr const char* kBenchSection = "基准";
 // it over `path` (replacing any file there). False on any failure, with
 // `path` untouched and nothing left behind. An empty password writes a
 // plain, unencrypted file.
-bool WriteTemplateStore(const std::string& path, const std::string& password,
-                        const BenchFill& fill = {}, std::string* error = nullptr);
+[[nodiscard]] bool WriteTemplateStore(const std::string& path, const std::string& password,
+                                      const BenchFill& fill = {}, std::string* error = nullptr);
 
 }  // namespace marvolt::tools
