@@ -334,8 +334,9 @@ void MainWindow::EndProgram() {
 void MainWindow::ExitProgram() { EndProgram(); }
 
 void MainWindow::TrimWorkingSet() {
-  // The store's page cache is part of the working set too.
-  if (!pendingConnect_.valid()) 数据库连接1.ReleaseMemory();
+  // Freed heap only: the store's page cache holds the decrypted pages the
+  // next section change or search reads again; it never outgrows the store
+  // (nor 64 MiB).
   platform::TrimWorkingSet();
 }
 

@@ -381,8 +381,4 @@ bool LinkStore::Find(std::string_view column, std::string_view value) {
 
 std::string LinkStore::LastError() const { return impl_->lastError; }
 
-void LinkStore::ReleaseMemory() {
-  if (impl_->db) sqlite3_db_release_memory(impl_->db.get());
-}
-
 }  // namespace marvolt::store

@@ -99,9 +99,6 @@ class LinkStore {
   // and positioned there, or false and positioned past the end.
   bool Find(std::string_view column, std::string_view value);
 
-  // Hands the engine's cached pages back; they are read again when needed.
-  void ReleaseMemory();
-
   // The engine's message of the last failure, for tests and tools.
   std::string LastError() const;
 
