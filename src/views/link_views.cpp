@@ -160,7 +160,8 @@ int LinkViews::ItemIcon(const QString& address) {
   std::optional<QIcon> icon = icons_.PathIcon(address);
   if (!icon) icon = icons_.FallbackIcon();
   if (!icon) return -1;
-  return images_->Append(*icon);
+  // The icons come from a cache, so rows of one icon share its entry.
+  return images_->Add(*icon);
 }
 
 void LinkViews::CreateItemImageList(ItemList& list, QSize size, QColor background) {

@@ -68,6 +68,9 @@ class LinkViews : public QObject {
   bool LoadCategories();
   bool LoadSections(const QString& category);
   bool LoadItems(const QString& category, const QString& section);
+  // The index of the address's icon in the item image list, where every
+  // row that shows the same icon shares one entry; -1 when neither the
+  // address nor Files/w.ico gives one, 0 without an image list.
   int ItemIcon(const QString& address);
   void CreateItemImageList(ItemList& list, QSize size = QSize(32, 32), QColor background = Qt::white);
   void ReloadItems();

@@ -1,7 +1,9 @@
 #pragma once
-// The item image list: 32 x 32 icons appended one per loaded row, shared by
-// the item list and the search results. Recreated empty, never shrunk.
+// The item image list: the 32 x 32 icons of the loaded rows, shared by the
+// item list and the search results. One entry per distinct icon: the rows
+// that show the same icon share its index. Recreated empty, never shrunk.
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QSize>
 #include <vector>
@@ -11,9 +13,14 @@ namespace marvolt::widgets {
 class ItemImageList {
  public:
   ItemImageList(QSize size, QColor background) : size_(size), background_(background) {}
-  int Append(const QIcon& icon) {
+  // The index of the icon, added when the list does not hold it yet. Copies
+  // of one icon are the same icon.
+  int Add(const QIcon& icon) {
+    const auto known = indexes_.constFind(icon.cacheKey());
+    if (known != indexes_.constEnd()) return *known;
     icons_.push_back(icon);
-    return static_cast<int>(icons_.size()) - 1;
+    indexes_.insert(icon.cacheKey(), Count() - 1);
+    return Count() - 1;
   }
   QIcon At(int index) const {
     return index >= 0 && index < Count() ? icons_[static_cast<size_t>(index)] : QIcon();
@@ -26,6 +33,7 @@ class ItemImageList {
   QSize size_;
   QColor background_;
   std::vector<QIcon> icons_;
+  QHash<qint64, int> indexes_;
 };
 
 }  // namespace marvolt::widgets

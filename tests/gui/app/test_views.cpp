@@ -174,6 +174,8 @@ class ViewsTest : public QObject {
     QCOMPARE(image.pixelColor(16, 16) == QColor(Qt::red), expected == "fallback");
   }
 
+  // The rows come back with their icons from the new list, where the two
+  // folders share one entry.
   void reloadItemsRecreatesTheImageList() {
     StoreContent c;
     c.categories = {"甲"};
@@ -182,11 +184,15 @@ class ViewsTest : public QObject {
     ViewsRig rig(c);
     QVERIFY(rig.v->LoadAtStart());
     const auto first = rig.v->ImageList();
-    QCOMPARE(first->Count(), 2);
     rig.v->ReloadItems();
     QVERIFY(rig.v->ImageList() != first);
-    QCOMPARE(rig.v->ImageList()->Count(), 2);
     QCOMPARE(RowTexts(rig.list), QStringList({"a", "b"}));
+    const auto icon = [&rig](int row) {
+      return rig.list.model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+    };
+    QVERIFY(!icon(0).isNull());
+    QCOMPARE(icon(1).cacheKey(), icon(0).cacheKey());
+    QCOMPARE(rig.v->ImageList()->Count(), 1);
   }
 
   void failedSectionLoadIsFatal() {
