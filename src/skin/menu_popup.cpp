@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEventLoop>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -121,9 +122,35 @@ std::vector<MenuPopup*> MenuPopup::TreeLevels() {
 QWidget* MenuPopup::TreeWindowAt(QPoint global) {
   for (MenuPopup* level : TreeLevels()) {
     QWidget* w = level->window_;
-    if (w && w->isVisible() && w->geometry().contains(global)) return w;
+    if (!w || !w->isVisible() || !w->geometry().contains(global)) continue;
+    // The shadow margin's fully transparent pixels belong to what is below.
+    if (level->host_ && level->host_->IsClearAt(w->mapFromGlobal(global))) continue;
+    return w;
   }
   return nullptr;
+}
+
+QWidget* MenuPopup::PassOutside(const QMouseEvent& event, QPoint global) {
+  QWidget* below = owner_ && owner_->window()->isVisible() && owner_->window()->geometry().contains(global)
+                       ? owner_->window()
+                       : QApplication::widgetAt(global);
+  if (below) below = below->window();
+  if (!below || ForWindow(below)) return nullptr;
+  SkinHost* host = SkinHost::Of(below);
+  const QPoint local = below->mapFromGlobal(global);
+  if (host) {
+    // A second click on the control that opened the menu only closes it.
+    QObject* opener = window_ ? window_->property(kEventProperty).value<QObject*>() : nullptr;
+    if (opener && host->ControlAt(local) == opener) return nullptr;
+    host->DeliverMouse(event, local);
+    return below;
+  }
+  QWidget* child = below->childAt(local);
+  QWidget* receiver = child ? child : below;
+  QMouseEvent passed(event.type(), receiver->mapFromGlobal(global), event.globalPosition(), event.button(),
+                     event.buttons(), event.modifiers());
+  QApplication::sendEvent(receiver, &passed);
+  return below;
 }
 
 void MenuPopup::PostClose(QWidget* window) {
@@ -176,17 +203,25 @@ void MenuPopup::RunRoot(int x, int y) {
   const QPoint at = atCursor ? PlaceRootMenu(cursor, size, WorkAreaAt(cursor)) : QPoint(x, y);
   if (!Build(owner_, at, size, false, false)) return;
   window_->setProperty(kRootProperty, ObjectValue(window_));
+  // The owner's control under the cursor (the menu button) is its focused
+  // control while the menu is open, and only then.
   SkinControl* under = nullptr;
-  if (owner_) {
-    if (SkinHost* ownerHost = SkinHost::Of(owner_)) {
-      under = ownerHost->ControlAt(owner_->mapFromGlobal(cursor));
-      ownerHost->SetFocusedControl(under);
-    }
+  QPointer<SkinHost> ownerHost = owner_ ? SkinHost::Of(owner_) : nullptr;
+  QPointer<SkinControl> focusedBefore;
+  if (ownerHost) {
+    under = ownerHost->ControlAt(owner_->mapFromGlobal(cursor));
+    focusedBefore = ownerHost->Focused();
+    ownerHost->SetFocusedControl(under);
   }
+  QPointer<SkinControl> opener(under);
   window_->setProperty(kEventProperty, ObjectValue(under));
   host_->Show(kOpenAtOnce);
   window_->setFocus(Qt::PopupFocusReason);
   Loop();
+  if (ownerHost && ownerHost->Focused() == opener.data()) {
+    SkinControl* back = focusedBefore.data();
+    ownerHost->SetFocusedControl(back == opener.data() ? nullptr : back);
+  }
 }
 
 void MenuPopup::RunSubmenu() {
@@ -292,8 +327,15 @@ int MenuPopup::ForwardMouse(QWidget* window, QEvent* event) {
   }
   root->lastPointerWindow_ = target;
   if (!target) {
-    // A press outside every menu of the tree: the user went elsewhere.
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) PostClose(root->window_);
+    // A press outside every menu of the tree: the user went elsewhere, and
+    // the press goes there too.
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+      PostClose(root->window_);
+      root->passedTo_ = root->PassOutside(*me, global);
+    } else if (root->passedTo_) {
+      if (SkinHost* host = SkinHost::Of(root->passedTo_)) host->DeliverMouse(*me, root->passedTo_->mapFromGlobal(global));
+      if (type == QEvent::MouseButtonRelease) root->passedTo_ = nullptr;
+    }
     return 1;
   }
   if (target == window) return -1;

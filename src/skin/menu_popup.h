@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+
+class QMouseEvent;
 #include <vector>
 
 #include "skin/skin_menu.h"
@@ -48,7 +50,11 @@ class MenuPopup : public QObject {
   void RunCommand(MenuEntry* entry);
   int Hook(QWidget* window, QEvent* event);
   int ForwardMouse(QWidget* window, QEvent* event);
+  // The menu window of this tree under global, not counting fully
+  // transparent pixels.
   QWidget* TreeWindowAt(QPoint global);
+  // Hands a press outside the tree to the window below; returns that window.
+  QWidget* PassOutside(const QMouseEvent& event, QPoint global);
   std::vector<MenuPopup*> TreeLevels();  // deepest first
   void PostClose(QWidget* window);
 
@@ -63,6 +69,8 @@ class MenuPopup : public QObject {
   // The window the pointer was last over, and the one holding the press.
   QPointer<QWidget> lastPointerWindow_;
   QPointer<QWidget> captureWindow_;
+  // The window below the tree that got a press from outside it.
+  QPointer<QWidget> passedTo_;
 };
 
 }  // namespace marvolt::skin

@@ -67,6 +67,8 @@ bool SkinHost::Attach(QWidget* window, const HostOptions& options) {
 
   window->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
   window->setMouseTracking(true);
+  // The layer's tips show whether or not the window is active.
+  window->setAttribute(Qt::WA_AlwaysShowToolTips, true);
   window->installEventFilter(this);
   connect(window, &QObject::destroyed, this, [this] {
     window_ = nullptr;
@@ -225,6 +227,11 @@ QImage SkinHost::Buffer() {
   if (window_ && window_->size() != size_) HandleResize(window_->size());
   if (dirty_ || buffer_.isNull()) Compose();
   return buffer_;
+}
+
+bool SkinHost::IsClearAt(QPoint pos) {
+  const QImage picture = Buffer();
+  return !picture.rect().contains(pos) || qAlpha(picture.pixel(pos)) == 0;
 }
 
 void SkinHost::Repaint() {

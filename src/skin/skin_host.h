@@ -97,6 +97,8 @@ class SkinHost : public QObject {
   QSize Size() const { return size_; }
   // The composed picture of the window (background and controls).
   QImage Buffer();
+  // Whether the picture is fully transparent at pos (window coordinates).
+  bool IsClearAt(QPoint pos);
   // The window's shape: the rounded region of an ordinary window.
   QRegion Region() const;
   // Where hosted controls (and the application's child widgets) belong:

@@ -114,8 +114,14 @@ void SkinPushButton::Layout(QRect* imageRect, QRect* textRect) const {
   const QString text = Text();
   QSize ts = text.isEmpty() ? QSize(0, 0) : fm.size(Qt::TextShowMnemonic | Qt::TextSingleLine, text);
   if (!text.isEmpty()) ts += QSize(2, 2);
-  const QSize is = image_.isNull() ? QSize(0, 0) : image_.size();
   const int gap = (!image_.isNull() && !text.isEmpty()) ? spacing_ : 0;
+  // The image is drawn smaller, keeping its aspect, when the face cannot
+  // hold it at its natural size beside the text.
+  const QSize room = layout_ == kImageAbove ? QSize(w, h - gap - ts.height()) : QSize(w - gap - ts.width(), h);
+  QSize is = image_.isNull() ? QSize(0, 0) : image_.size();
+  if (!image_.isNull() && (is.width() > room.width() || is.height() > room.height())) {
+    is = is.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+  }
   QRect img;
   QRect txt;
   if (layout_ == kImageAbove) {
@@ -182,7 +188,16 @@ void SkinPushButton::Paint(QPainter& p) {
   QRect imageRect;
   QRect textRect;
   Layout(&imageRect, &textRect);
-  if (!image_.isNull()) p.drawImage(imageRect.topLeft(), image_);
+  if (!image_.isNull()) {
+    if (imageRect.size() == image_.size()) {
+      p.drawImage(imageRect.topLeft(), image_);
+    } else {
+      p.save();
+      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.drawImage(imageRect, image_);
+      p.restore();
+    }
+  }
   if (!Text().isEmpty()) {
     Argb colour = textColour_;
     if (autoContrast_) {

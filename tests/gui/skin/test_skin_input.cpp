@@ -315,6 +315,26 @@ class SkinInputTest : public QObject {
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("菜单"));
   }
 
+  // The tips show while another window is active too.
+  void toolTipsOfAnInactiveWindow() {
+    HostOptions options;
+    options.styleFlags = kStyleStandard | kStyleMenu;
+    auto h = MakeHosted(QSize(400, 200), options);
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    QWidget other;
+    other.setGeometry(600, 400, 100, 100);
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(!h.window->isActiveWindow());
+    QToolTip::hideText();
+    const QPoint close = h.host->CaptionButton(kStyleClose)->Rect().center();
+    QTest::mouseMove(h.window.get(), close - QPoint(2, 0));
+    QTest::mouseMove(h.window.get(), close);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("关闭"));
+  }
+
   void messageHookEndsEvents() {
     auto h = MakeHosted(QSize(300, 200), HostOptions());
     auto* a = new Probe(h.host.get(), QRect(20, 40, 60, 30));

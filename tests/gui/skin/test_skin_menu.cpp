@@ -449,6 +449,77 @@ class SkinMenuTest : public QObject {
     QCOMPARE(commands.at(0).second, button);
   }
 
+  // The menu button is the owner's focused control while its menu is open,
+  // and only then: afterwards it is drawn unlit and Return does not open the
+  // menu again.
+  void menuButtonIsFocusedOnlyWhileItsMenuIsOpen() {
+    SkinControl* button = ownerHost_->CaptionButton(kStyleMenu);
+    const QRect face = button->Rect();
+    const QImage unlit = ownerHost_->Buffer().copy(face);
+    int opened = 0;
+    ownerHost_->SetClickHandler([&](QWidget*, SkinControl* c, qintptr, qintptr, int type) {
+      if (type != kTypeCaptionButton || !c || c->Id() != kStyleMenu) return;
+      ++opened;
+      command_->PopupAt(owner_.get());
+    });
+    QCursor::setPos(owner_->mapToGlobal(face.center()));
+    bool focusedWhileOpen = false;
+    Chain chain;
+    chain.When("menu", [] { return OpenCount() == 1; }, [&] {
+      focusedWhileOpen = ownerHost_->Focused() == button;
+      QTest::keyClick(Popup(0), Qt::Key_Escape);
+    });
+    chain.Start();
+    QTest::mouseMove(owner_.get(), face.center());
+    QTest::mouseClick(owner_.get(), Qt::LeftButton, {}, face.center());
+    QVERIFY2(chain.Ok(), qPrintable(chain.Report()));
+    QCOMPARE(opened, 1);
+    QVERIFY(focusedWhileOpen);
+    QVERIFY(ownerHost_->Focused() != button);
+    ownerHost_->DeliverMouseLeave();  // the pointer went to the menu meanwhile
+    QCOMPARE(ownerHost_->Buffer().copy(face), unlit);
+    // Should a menu open all the same, it is closed again.
+    Chain guard;
+    guard.When("a menu opened again", [] { return OpenCount() == 1; }, [] { Popup(0)->close(); });
+    guard.Start(500);
+    QTest::keyClick(owner_.get(), Qt::Key_Return);
+    QCOMPARE(opened, 1);
+  }
+
+  // A press in the menu's fully transparent shadow margin is a press on what
+  // lies below: the tree closes and the press goes on, except that a second
+  // click on the control that opened the menu only closes it.
+  void pressInTheTransparentMarginGoesBelow() {
+    auto* probe = new skintest::Probe(ownerHost_.get(), QRect(100, 80, 60, 40));
+    SkinControl* button = ownerHost_->CaptionButton(kStyleMenu);
+    int clicks = 0;
+    ownerHost_->SetClickHandler([&](QWidget*, SkinControl*, qintptr, qintptr, int) { ++clicks; });
+    // On the menu button: the menu opens at the cursor, over the button.
+    QCursor::setPos(owner_->mapToGlobal(button->Rect().center()));
+    Chain again;
+    again.When("menu", [] { return OpenCount() == 1; }, [&] {
+      QVERIFY(SkinHost::Of(Popup(0))->IsClearAt(QPoint(2, 2)));
+      QTest::mouseClick(Popup(0), Qt::LeftButton, {}, QPoint(2, 2));
+    });
+    again.Start(2000);
+    command_->PopupAt(owner_.get());
+    QVERIFY2(again.Ok(), qPrintable(again.Report()));
+    QCOMPARE(OpenCount(), 0);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(probe->Count(kInputLeftPress), 0);
+    // Over another control of the owner: it gets the press.
+    const QPoint over = owner_->mapToGlobal(QPoint(110, 90));
+    Chain below;
+    below.When("menu", [] { return OpenCount() == 1; }, [&] {
+      QTest::mouseClick(Popup(0), Qt::LeftButton, {}, QPoint(2, 2));
+    });
+    below.Start(2000);
+    command_->PopupAt(owner_.get(), over.x() - 2, over.y() - 2);
+    QVERIFY2(below.Ok(), qPrintable(below.Report()));
+    QCOMPARE(probe->Count(kInputLeftPress), 1);
+    QVERIFY(ran_.isEmpty());
+  }
+
   void submenuOpensLeftWithoutRoom() {
     const QRect work = WorkArea();
     const int x = work.x() + work.width() - 160;

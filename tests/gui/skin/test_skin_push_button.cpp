@@ -136,6 +136,23 @@ class SkinPushButtonTest : public QObject {
     QVERIFY(!b->HasImage());
   }
 
+  // The shipped magnifier is 24 pixels high: above the text in a 40-pixel
+  // face it is drawn smaller, whole, and as wide as it is high.
+  void imageTooHighIsScaledToFit() {
+    auto h = MakeHosted(QSize(300, 200), HostOptions());
+    SkinPushButton* b = CreateSearchButton(*h.host, SolidPng(QSize(24, 24), Qt::blue), [] {});
+    const QRect image = b->ImageRect();
+    const QRect face(0, 0, b->Rect().width(), b->Rect().height());
+    QVERIFY2(face.contains(image), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(image.x()).arg(image.y())
+                                                  .arg(image.width()).arg(image.height())));
+    QVERIFY(face.contains(b->TextRect()));
+    QCOMPARE(image.width(), image.height());
+    QVERIFY(image.height() >= 16);
+    // The drawn picture holds the image's colour at its centre.
+    const QImage drawn = Face(b);
+    QVERIFY(qBlue(PixelOf(drawn, image.center().x(), image.center().y())) > 200);
+  }
+
   void focusDrawsTheDashedRectangle() {
     auto h = MakeHosted(QSize(300, 200), HostOptions());
     auto* a = new SkinPushButton(h.host.get(), QRect(50, 50, 70, 24), QString());
