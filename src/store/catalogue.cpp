@@ -29,28 +29,28 @@ std::string ContainsPattern(const std::string& text) {
 
 Statement SelectCategories() { return Make("select * from 分类表"); }
 
-Statement SelectSectionsOrdered(Text C) {
-  return Make("select *, rowid from 栏目表 where 分类名=? order by 位置标识", {C});
+Statement SelectSectionsOrdered(Text category) {
+  return Make("select *, rowid from 栏目表 where 分类名=? order by 位置标识", {category});
 }
 
-Statement SelectSection(Text C, Text S) {
-  return Make("select * from 栏目表 where 分类名=? and 栏目名=?", {C, S});
+Statement SelectSection(Text category, Text section) {
+  return Make("select * from 栏目表 where 分类名=? and 栏目名=?", {category, section});
 }
 
-Statement SelectItemsOrdered(Text C, Text S) {
-  return Make("select *, rowid from 项目表 where 分类名=? and 栏目名=? order by 位置标识", {C, S});
+Statement SelectItemsOrdered(Text category, Text section) {
+  return Make("select *, rowid from 项目表 where 分类名=? and 栏目名=? order by 位置标识", {category, section});
 }
 
-Statement SelectItems(Text C, Text S) {
-  return Make("select * from 项目表 where 分类名=? and 栏目名=?", {C, S});
+Statement SelectItems(Text category, Text section) {
+  return Make("select * from 项目表 where 分类名=? and 栏目名=?", {category, section});
 }
 
-Statement SelectItem(Text C, Text S, Text N) {
-  return Make("select * from 项目表 where 分类名=? and 栏目名=? and 项目名=?", {C, S, N});
+Statement SelectItem(Text category, Text section, Text name) {
+  return Make("select * from 项目表 where 分类名=? and 栏目名=? and 项目名=?", {category, section, name});
 }
 
-Statement SearchItems(Text T) {
-  const std::string pattern = ContainsPattern(T);
+Statement SearchItems(Text text) {
+  const std::string pattern = ContainsPattern(text);
   return Make(
       "select * from 项目表 where 项目名 like ? escape '\\' or 项目路径 like ? escape '\\'",
       {pattern, pattern});
@@ -58,89 +58,89 @@ Statement SearchItems(Text T) {
 
 // Categories
 
-Statement InsertCategory(Text C) { return Make("insert into 分类表 (分类名) values (?)", {C}); }
+Statement InsertCategory(Text category) { return Make("insert into 分类表 (分类名) values (?)", {category}); }
 
-Statement DeleteCategory(Text C) { return Make("delete from 分类表 where 分类名=?", {C}); }
+Statement DeleteCategory(Text category) { return Make("delete from 分类表 where 分类名=?", {category}); }
 
-Statement DeleteCategorySections(Text C) {
-  return Make("delete from 栏目表 where 分类名=?", {C});
+Statement DeleteCategorySections(Text category) {
+  return Make("delete from 栏目表 where 分类名=?", {category});
 }
 
-Statement DeleteCategoryItems(Text C) { return Make("delete from 项目表 where 分类名=?", {C}); }
+Statement DeleteCategoryItems(Text category) { return Make("delete from 项目表 where 分类名=?", {category}); }
 
-Statement RenameCategory(Text newC, Text oldC) {
-  return Make("update 分类表 set [分类名]=? where 分类名=?", {newC, oldC});
+Statement RenameCategory(Text newCategory, Text oldCategory) {
+  return Make("update 分类表 set [分类名]=? where 分类名=?", {newCategory, oldCategory});
 }
 
-Statement RenameCategoryInSections(Text newC, Text oldC) {
-  return Make("update 栏目表 set [分类名]=? where 分类名=?", {newC, oldC});
+Statement RenameCategoryInSections(Text newCategory, Text oldCategory) {
+  return Make("update 栏目表 set [分类名]=? where 分类名=?", {newCategory, oldCategory});
 }
 
-Statement RenameCategoryInItems(Text newC, Text oldC) {
-  return Make("update 项目表 set [分类名]=? where 分类名=?", {newC, oldC});
+Statement RenameCategoryInItems(Text newCategory, Text oldCategory) {
+  return Make("update 项目表 set [分类名]=? where 分类名=?", {newCategory, oldCategory});
 }
 
 // Sections
 
-Statement InsertSection(Text C, Text S, std::int64_t n) {
-  return Make("insert into 栏目表 (分类名,栏目名,位置标识) values (?,?,?)", {C, S, n});
+Statement InsertSection(Text category, Text section, std::int64_t position) {
+  return Make("insert into 栏目表 (分类名,栏目名,位置标识) values (?,?,?)", {category, section, position});
 }
 
-Statement DeleteSection(Text C, Text S) {
-  return Make("delete from 栏目表 where 分类名=? and 栏目名=?", {C, S});
+Statement DeleteSection(Text category, Text section) {
+  return Make("delete from 栏目表 where 分类名=? and 栏目名=?", {category, section});
 }
 
-Statement DeleteSectionItems(Text C, Text S) {
-  return Make("delete from 项目表 where 分类名=? and 栏目名=?", {C, S});
+Statement DeleteSectionItems(Text category, Text section) {
+  return Make("delete from 项目表 where 分类名=? and 栏目名=?", {category, section});
 }
 
-Statement RenameSection(Text C, Text newS, Text oldS) {
-  return Make("update 栏目表 set [栏目名]=? where 分类名=? and 栏目名=?", {newS, C, oldS});
+Statement RenameSection(Text category, Text newSection, Text oldSection) {
+  return Make("update 栏目表 set [栏目名]=? where 分类名=? and 栏目名=?", {newSection, category, oldSection});
 }
 
-Statement RenameSectionInItems(Text C, Text newS, Text oldS) {
-  return Make("update 项目表 set [栏目名]=? where 分类名=? and 栏目名=?", {newS, C, oldS});
+Statement RenameSectionInItems(Text category, Text newSection, Text oldSection) {
+  return Make("update 项目表 set [栏目名]=? where 分类名=? and 栏目名=?", {newSection, category, oldSection});
 }
 
-Statement SetSectionPosition(Text C, Text S, std::int64_t n) {
-  return Make("update 栏目表 set [位置标识]=? where 分类名=? and 栏目名=?", {n, C, S});
+Statement SetSectionPosition(Text category, Text section, std::int64_t position) {
+  return Make("update 栏目表 set [位置标识]=? where 分类名=? and 栏目名=?", {position, category, section});
 }
 
-Statement SetSectionPositionOfRow(std::int64_t rowid, std::int64_t n) {
-  return Make("update 栏目表 set [位置标识]=? where rowid=?", {n, rowid});
+Statement SetSectionPositionOfRow(std::int64_t rowid, std::int64_t position) {
+  return Make("update 栏目表 set [位置标识]=? where rowid=?", {position, rowid});
 }
 
 // Items
 
-Statement InsertItemAt(Text C, Text S, Text N, Text P, Text R, std::int64_t n) {
+Statement InsertItemAt(Text category, Text section, Text name, Text path, Text note, std::int64_t position) {
   return Make(
       "insert into 项目表 (分类名,栏目名,项目名,项目路径,项目备注,位置标识) values (?,?,?,?,?,?)",
-      {C, S, N, P, R, n});
+      {category, section, name, path, note, position});
 }
 
-Statement InsertItem(Text C, Text S, Text N, Text P, Text R) {
+Statement InsertItem(Text category, Text section, Text name, Text path, Text note) {
   return Make("insert into 项目表 (分类名,栏目名,项目名,项目路径,项目备注) values (?,?,?,?,?)",
-              {C, S, N, P, R});
+              {category, section, name, path, note});
 }
 
-Statement UpdateItem(Text C, Text S, Text oldN, Text N, Text P, Text R) {
+Statement UpdateItem(Text category, Text section, Text oldName, Text name, Text path, Text note) {
   return Make(
       "update 项目表 set [项目名]=?,[项目路径]=?,[项目备注]=? "
       "where 分类名=? and 栏目名=? and 项目名=?",
-      {N, P, R, C, S, oldN});
+      {name, path, note, category, section, oldName});
 }
 
-Statement SetItemPosition(Text C, Text S, Text N, std::int64_t n) {
+Statement SetItemPosition(Text category, Text section, Text name, std::int64_t position) {
   return Make("update 项目表 set [位置标识]=? where 分类名=? and 栏目名=? and 项目名=?",
-              {n, C, S, N});
+              {position, category, section, name});
 }
 
-Statement SetItemPositionOfRow(std::int64_t rowid, std::int64_t n) {
-  return Make("update 项目表 set [位置标识]=? where rowid=?", {n, rowid});
+Statement SetItemPositionOfRow(std::int64_t rowid, std::int64_t position) {
+  return Make("update 项目表 set [位置标识]=? where rowid=?", {position, rowid});
 }
 
-Statement DeleteItem(Text C, Text S, Text N) {
-  return Make("delete from 项目表 where 分类名=? and 栏目名=? and 项目名=?", {C, S, N});
+Statement DeleteItem(Text category, Text section, Text name) {
+  return Make("delete from 项目表 where 分类名=? and 栏目名=? and 项目名=?", {category, section, name});
 }
 
 // Upgrade

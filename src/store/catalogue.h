@@ -1,7 +1,6 @@
 #pragma once
-// Every statement the organizer sends to the store. C: category name,
-// S: section name, N: item name, P: item address, R: item note,
-// n: position number, T: search text.
+// Every statement the organizer sends to the store; values are always
+// bound as parameters.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,42 +17,42 @@ using Text = const std::string&;
 inline constexpr const char* kRowId = "rowid";
 
 // Queries
-Statement SelectCategories();                           // select * from 分类表
-Statement SelectSectionsOrdered(Text C);                // ... where 分类名=C order by 位置标识, with kRowId
-Statement SelectSection(Text C, Text S);                // ... 栏目表 where 分类名=C and 栏目名=S
-Statement SelectItemsOrdered(Text C, Text S);           // ... 项目表 ... order by 位置标识, with kRowId
-Statement SelectItems(Text C, Text S);                  // ... 项目表 where 分类名=C and 栏目名=S
-Statement SelectItem(Text C, Text S, Text N);           // ... and 项目名=N
-// Items whose name or address holds T as a literal fragment ("%" and "_" in
-// T match themselves).
-Statement SearchItems(Text T);
+Statement SelectCategories();  // select * from 分类表
+Statement SelectSectionsOrdered(Text category);  // ... where 分类名=category order by 位置标识, with kRowId
+Statement SelectSection(Text category, Text section);  // ... 栏目表 where 分类名=category and 栏目名=section
+Statement SelectItemsOrdered(Text category, Text section);  // ... 项目表 ... order by 位置标识, with kRowId
+Statement SelectItems(Text category, Text section);  // ... 项目表 where 分类名=category and 栏目名=section
+Statement SelectItem(Text category, Text section, Text name);  // ... and 项目名=name
+// Items whose name or address holds the text as a literal fragment ("%" and
+// "_" in it match themselves).
+Statement SearchItems(Text text);
 
 // Categories
-Statement InsertCategory(Text C);
-Statement DeleteCategory(Text C);
-Statement DeleteCategorySections(Text C);
-Statement DeleteCategoryItems(Text C);
-Statement RenameCategory(Text newC, Text oldC);
-Statement RenameCategoryInSections(Text newC, Text oldC);
-Statement RenameCategoryInItems(Text newC, Text oldC);
+Statement InsertCategory(Text category);
+Statement DeleteCategory(Text category);
+Statement DeleteCategorySections(Text category);
+Statement DeleteCategoryItems(Text category);
+Statement RenameCategory(Text newCategory, Text oldCategory);
+Statement RenameCategoryInSections(Text newCategory, Text oldCategory);
+Statement RenameCategoryInItems(Text newCategory, Text oldCategory);
 
 // Sections
-Statement InsertSection(Text C, Text S, std::int64_t n);
-Statement DeleteSection(Text C, Text S);
-Statement DeleteSectionItems(Text C, Text S);
-Statement RenameSection(Text C, Text newS, Text oldS);
-Statement RenameSectionInItems(Text C, Text newS, Text oldS);
-Statement SetSectionPosition(Text C, Text S, std::int64_t n);
+Statement InsertSection(Text category, Text section, std::int64_t position);
+Statement DeleteSection(Text category, Text section);
+Statement DeleteSectionItems(Text category, Text section);
+Statement RenameSection(Text category, Text newSection, Text oldSection);
+Statement RenameSectionInItems(Text category, Text newSection, Text oldSection);
+Statement SetSectionPosition(Text category, Text section, std::int64_t position);
 // The position of one row, addressed by its kRowId (numbering on load).
-Statement SetSectionPositionOfRow(std::int64_t rowid, std::int64_t n);
+Statement SetSectionPositionOfRow(std::int64_t rowid, std::int64_t position);
 
 // Items
-Statement InsertItemAt(Text C, Text S, Text N, Text P, Text R, std::int64_t n);
-Statement InsertItem(Text C, Text S, Text N, Text P, Text R);
-Statement UpdateItem(Text C, Text S, Text oldN, Text N, Text P, Text R);
-Statement SetItemPosition(Text C, Text S, Text N, std::int64_t n);
-Statement SetItemPositionOfRow(std::int64_t rowid, std::int64_t n);
-Statement DeleteItem(Text C, Text S, Text N);
+Statement InsertItemAt(Text category, Text section, Text name, Text path, Text note, std::int64_t position);
+Statement InsertItem(Text category, Text section, Text name, Text path, Text note);
+Statement UpdateItem(Text category, Text section, Text oldName, Text name, Text path, Text note);
+Statement SetItemPosition(Text category, Text section, Text name, std::int64_t position);
+Statement SetItemPositionOfRow(std::int64_t rowid, std::int64_t position);
+Statement DeleteItem(Text category, Text section, Text name);
 
 // The schema upgrade run at every start, in order; results are ignored.
 std::vector<Statement> UpgradeSteps();
