@@ -5,7 +5,8 @@
 
 namespace marvolt {
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutWindow"));
   setWindowTitle(QStringLiteral("关于本软件"));
   setFixedSize(343, 201);

@@ -2,19 +2,45 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "widgets/input_box.h"
 
 namespace marvolt {
+
+namespace {
+// Room the frame takes beside the caption: the window icon, the close
+// button and the title bar's margins.
+constexpr int kFrameRoomInLines = 7;
+}  // namespace
+
+Qt::WindowFlags DialogWindowFlags() {
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+int CaptionWidth(const QWidget& box) {
+  const QFontMetrics metrics(box.font());
+  return metrics.horizontalAdvance(box.windowTitle()) + kFrameRoomInLines * metrics.height();
+}
 
 int QtQuestions::Message(const QString& text, const QString& caption, unsigned flags) {
   QMessageBox boxWidget;
   boxWidget.setWindowTitle(caption);
   boxWidget.setText(text);
   boxWidget.setWindowModality(Qt::ApplicationModal);
+  // After the modality, which resets customised window hints.
+  boxWidget.setWindowFlags(DialogWindowFlags());
   if (flags & box::kSystemModal) boxWidget.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // The box sizes itself to its layout: a row as wide as the caption needs
+  // keeps the caption whole.
+  if (auto* grid = qobject_cast<QGridLayout*>(boxWidget.layout())) {
+    grid->addItem(new QSpacerItem(CaptionWidth(boxWidget), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   switch (flags & 0xF0) {
     case box::kIconStop: boxWidget.setIcon(QMessageBox::Critical); break;
     case box::kIconQuestion: boxWidget.setIcon(QMessageBox::Question); break;

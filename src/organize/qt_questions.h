@@ -1,4 +1,5 @@
 #pragma once
+#include <QtCore/qnamespace.h>
 #include <functional>
 
 #include "organize/questions.h"
@@ -6,6 +7,13 @@
 class QWidget;
 
 namespace marvolt {
+
+// The window flags of the program's plain dialogs: a title and a close
+// button from the window manager, no minimise or maximise button.
+Qt::WindowFlags DialogWindowFlags();
+// The width a box needs to show its whole caption in the window manager's
+// title bar, beside the frame's icon and close button.
+int CaptionWidth(const QWidget& box);
 
 // The real dialogs, application-modal.
 class QtQuestions : public Questions {

@@ -14,7 +14,10 @@ QString InputBox(const QString& prompt, const QString& initial) {
   dialog.setObjectName(QStringLiteral("InputBox"));
   dialog.setWindowTitle(QStringLiteral("请输入："));
   dialog.setWindowModality(Qt::ApplicationModal);
-  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A title and a close button from the window manager, nothing more (set
+  // after the modality, which resets customised hints).
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                        Qt::WindowStaysOnTopHint);
   dialog.setMinimumWidth(320);
 
   auto* label = new QLabel(prompt, &dialog);

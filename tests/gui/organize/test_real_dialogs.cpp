@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/about_window.h"
 #include "organize/qt_questions.h"
 
 using namespace marvolt;
@@ -26,6 +27,16 @@ void WhenModal(std::function<void(QWidget*)> action) {
     }
   };
   QTimer::singleShot(10, *poll);
+}
+
+// A dialog gets a title and a close button from the window manager, no
+// minimise or maximise button: the hints are customised, or the window
+// manager adds its defaults.
+bool IsPlainDialog(Qt::WindowFlags flags) {
+  return (flags & Qt::WindowType_Mask) == Qt::Dialog && (flags & Qt::CustomizeWindowHint) &&
+         (flags & Qt::WindowTitleHint) &&
+         (flags & Qt::WindowCloseButtonHint) && !(flags & Qt::WindowMinimizeButtonHint) &&
+         !(flags & Qt::WindowMaximizeButtonHint);
 }
 
 QPushButton* ButtonWithText(QWidget* dialog, const QString& text) {
@@ -102,6 +113,34 @@ class RealDialogsTest : public QObject {
     QCOMPARE(questions.Message(QStringLiteral("分类名重复!"), QStringLiteral("信息："), flags), answer);
     QCOMPARE(caption, QStringLiteral("信息："));
     QCOMPARE(text, QStringLiteral("分类名重复!"));
+  }
+
+  // A box with a short text is still wide enough for its whole caption.
+  void plainDialogsKeepTheirCaptionAndHaveNoMinMax() {
+    Qt::WindowFlags boxFlags;
+    int boxWidth = 0;
+    int captionWidth = 0;
+    WhenModal([&](QWidget* dialog) {
+      boxFlags = dialog->windowFlags();
+      boxWidth = dialog->width();
+      captionWidth = CaptionWidth(*dialog);
+      ButtonWithText(dialog, QStringLiteral("确定"))->click();
+    });
+    QtQuestions questions;
+    QCOMPARE(questions.Message(QStringLiteral("好"), QStringLiteral("信息："), box::kOk), box::kAnswerOk);
+    QVERIFY2(IsPlainDialog(boxFlags), qPrintable(QString::number(int(boxFlags), 16)));
+    QVERIFY2(boxWidth >= captionWidth, qPrintable(QStringLiteral("%1 < %2").arg(boxWidth).arg(captionWidth)));
+
+    Qt::WindowFlags inputFlags;
+    WhenModal([&](QWidget* dialog) {
+      inputFlags = dialog->windowFlags();
+      ButtonWithText(dialog, QStringLiteral("取消(&C)"))->click();
+    });
+    questions.InputText(QStringLiteral("输入分类名称："), QString());
+    QVERIFY(IsPlainDialog(inputFlags));
+
+    AboutWindow about;
+    QVERIFY(IsPlainDialog(about.windowFlags()));
   }
 };
 
