@@ -22,6 +22,12 @@ LinkViews::LinkViews(store::LinkStore& store, QTabBar& tabs, RollDownMenu& group
       list_(list),
       hooks_(std::move(hooks)),
       icons_(programDir + QStringLiteral("/Files/w.ico")) {
+  // A row's icon is found when the row is first shown: a load costs the
+  // rows in view, not a file-system check per row.
+  list_.SetIconLookup([this](const std::string& address) {
+    const int index = ItemIcon(QString::fromStdString(address));
+    return images_ ? images_->At(index) : QIcon();
+  });
   connect(&tabs_, &QTabBar::currentChanged, this, &LinkViews::OnTabChanged);
   connect(&groups_, &RollDownMenu::CurrentGroupChanged, this, &LinkViews::OnGroupChanged);
   connect(&groups_, &RollDownMenu::GroupsRearranged, this, [this] {
@@ -138,17 +144,15 @@ bool LinkViews::LoadItems(const QString& category, const QString& section) {
   }
   store_.MoveFirst();
   const int n = store_.RecordCount();
-  QList<ItemList::Row> rows;
-  rows.reserve(n);
+  std::vector<ItemList::AddressRow> rows;
+  rows.reserve(static_cast<size_t>(n));
   std::vector<store::RowPosition> unnumbered;
   for (int i = 1; i <= n; ++i) {
-    const std::string name = store_.ReadText("项目名");
-    const std::string path = store_.ReadText("项目路径");
-    rows.append({QString::fromStdString(name), ItemIcon(QString::fromStdString(path))});
+    rows.push_back({store_.ReadText("项目名"), store_.ReadText("项目路径")});
     if (store_.ReadInteger("位置标识", 0) == 0) unnumbered.push_back({store_.ReadInteger(store::sql::kRowId), i});
     store_.MoveNext();
   }
-  list_.AppendRows(rows);
+  list_.AppendRows(std::move(rows));
   store_.Close();
   // As for sections: by row, in one transaction, silent on failure.
   [[maybe_unused]] const bool numbered = store::NumberRows(store_, store::NumberedTable::kItems, unnumbered);

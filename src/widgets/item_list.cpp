@@ -44,6 +44,10 @@ void ItemList::AppendRows(const QList<Row>& rows) {
   rows_.Append(std::move(added));
 }
 
+void ItemList::AppendRows(std::vector<AddressRow> rows) { rows_.Append(std::move(rows)); }
+
+void ItemList::SetIconLookup(ItemListModel::IconLookup lookup) { rows_.SetIconLookup(std::move(lookup)); }
+
 void ItemList::SetRowText(int row, const QString& text) { rows_.SetText(row, text); }
 
 QString ItemList::RowText(int row) const { return rows_.Text(row); }

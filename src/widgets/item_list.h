@@ -26,6 +26,11 @@ class ItemList : public QTreeView {
   };
   // Appends many rows at once (one model update instead of one per row).
   void AppendRows(const QList<Row>& rows);
+  // Rows whose icons the icon lookup finds from their addresses when each
+  // row is first shown.
+  using AddressRow = ItemListModel::AddressRow;
+  void AppendRows(std::vector<AddressRow> rows);
+  void SetIconLookup(ItemListModel::IconLookup lookup);
   void SetRowText(int row, const QString& text);
   QString RowText(int row) const;
   int RowCount() const { return rows_.rowCount(); }

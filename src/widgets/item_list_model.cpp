@@ -4,41 +4,60 @@ namespace marvolt::widgets {
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Row& row = rows_[static_cast<size_t>(index.row())];
+  const Entry& row = rows_[static_cast<size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-      return row.text;
-    case Qt::DecorationRole:
-      return row.icon.isNull() ? QVariant() : QVariant(row.icon);
+      return QString::fromStdString(row.text);
+    case Qt::DecorationRole: {
+      const QIcon& icon = IconOf(row);
+      return icon.isNull() ? QVariant() : QVariant(icon);
+    }
     default:
       return {};
   }
+}
+
+const QIcon& ItemListModel::IconOf(const Entry& row) const {
+  if (row.iconPending) {
+    row.iconPending = false;
+    if (lookup_) row.icon = lookup_(row.address);
+    std::string().swap(row.address);
+  }
+  return row.icon;
 }
 
 void ItemListModel::Append(std::vector<Row> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  for (Row& row : rows) rows_.push_back({row.text.toStdString(), std::move(row.icon), {}, false});
+  endInsertRows();
+}
+
+void ItemListModel::Append(std::vector<AddressRow> rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  for (AddressRow& row : rows) rows_.push_back({std::move(row.text), QIcon(), std::move(row.address), true});
   endInsertRows();
 }
 
 void ItemListModel::SetText(int row, const QString& text) {
   if (row < 0 || row >= rowCount()) return;
-  rows_[static_cast<size_t>(row)].text = text;
+  rows_[static_cast<size_t>(row)].text = text.toStdString();
   const QModelIndex at = index(row);
   emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
 QString ItemListModel::Text(int row) const {
-  return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].text : QString();
+  return row >= 0 && row < rowCount() ? QString::fromStdString(rows_[static_cast<size_t>(row)].text) : QString();
 }
 
 void ItemListModel::Clear() {
   beginResetModel();
-  std::vector<Row>().swap(rows_);
+  std::vector<Entry>().swap(rows_);
   endResetModel();
 }
 

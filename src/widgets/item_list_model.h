@@ -1,8 +1,12 @@
 #pragma once
 // The rows of the item list: a text and an icon each, nothing more, so a
-// section of thousands of items stays small.
+// section of thousands of items stays small. A row may instead carry the
+// address its icon comes from; the icon is looked up when the row is first
+// shown, so a load costs the rows in view, not every row.
 #include <QAbstractListModel>
 #include <QIcon>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace marvolt::widgets {
@@ -14,6 +18,12 @@ class ItemListModel : public QAbstractListModel {
     QString text;
     QIcon icon;
   };
+  // Text and address in UTF-8, as the store gives them.
+  struct AddressRow {
+    std::string text;
+    std::string address;
+  };
+  using IconLookup = std::function<QIcon(const std::string& address)>;
 
   using QAbstractListModel::QAbstractListModel;
 
@@ -23,12 +33,25 @@ class ItemListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
 
   void Append(std::vector<Row> rows);
+  void Append(std::vector<AddressRow> rows);
+  void SetIconLookup(IconLookup lookup) { lookup_ = std::move(lookup); }
   void SetText(int row, const QString& text);
   QString Text(int row) const;
   void Clear();
 
  private:
-  std::vector<Row> rows_;
+  struct Entry {
+    // UTF-8: most names fit in the string itself, with no allocation.
+    std::string text;
+    // Filled from the address the first time the row is drawn.
+    mutable QIcon icon;
+    mutable std::string address;
+    mutable bool iconPending = false;
+  };
+  const QIcon& IconOf(const Entry& row) const;
+
+  std::vector<Entry> rows_;
+  IconLookup lookup_;
 };
 
 }  // namespace marvolt::widgets

@@ -1,5 +1,6 @@
-// The item image list holds one entry per distinct icon: rows that show the
-// same icon share its index, so switching sections adds nothing.
+// Row icons: looked up from the row's address when the row is first shown,
+// with the fallback to Files/w.ico; one image list entry per distinct icon,
+// shared by the rows that show it, so switching sections adds nothing.
 #include <QImage>
 #include <QtTest>
 
@@ -33,6 +34,70 @@ class ItemIconsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // What a row shows, through the list: the address's own icon, else
+  // Files/w.ico, else nothing.
+  void rowsShowTheirAddressIcon_data() {
+    QTest::addColumn<bool>("withProgramIcon");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");  // own, fallback or none
+    QTest::newRow("web address") << true << "https://example.com/" << "fallback";
+    QTest::newRow("missing file") << true << "/nonexistent/app" << "fallback";
+    QTest::newRow("folder") << true << "/usr/bin" << "own";
+    QTest::newRow("web address, no w.ico") << false << "https://example.com/" << "none";
+    QTest::newRow("folder, no w.ico") << false << "/usr/bin" << "own";
+  }
+  void rowsShowTheirAddressIcon() {
+    QFETCH(bool, withProgramIcon);
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    c.items = {{"甲", "S", "行", address.toStdString(), 1}};
+    ViewsRig rig(c);
+    if (withProgramIcon) QVERIFY(WriteProgramIcon(rig.dir.path()));
+    QVERIFY(rig.v->LoadAtStart());
+    const QIcon icon = RowIcon(rig.list, 0);
+    QCOMPARE(icon.isNull(), expected == "none");
+    if (icon.isNull()) return;
+    const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.pixelColor(16, 16) == QColor(Qt::red), expected == "fallback");
+  }
+
+  // A load reads no file per row: a row's icon is found when it is first
+  // shown, and then kept.
+  void iconsAreLookedUpWhenARowIsFirstShown() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    for (int i = 1; i <= 300; ++i) c.items.push_back({"甲", "S", "夹", i % 2 ? "/usr/bin" : "/etc", i});
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    QCOMPARE(rig.list.RowCount(), 300);
+    QCOMPARE(rig.v->ImageList()->Count(), 0);
+    const qint64 first = RowIcon(rig.list, 0).cacheKey();
+    QCOMPARE(rig.v->ImageList()->Count(), 1);
+    QCOMPARE(RowIcon(rig.list, 0).cacheKey(), first);
+    QCOMPARE(RowIcon(rig.list, 299).cacheKey(), first);
+    QCOMPARE(rig.v->ImageList()->Count(), 1);
+  }
+
+  // Whoever takes the image list makes it anew; rows shown later still get
+  // their icons, from the list as it is then.
+  void rowsShownAfterTheImageListWasTakenGetTheirIcons() {
+    StoreContent c;
+    c.categories = {"甲"};
+    c.sections = {{"甲", "S", 1}};
+    c.items = {{"甲", "S", "a", "/usr/bin", 1}, {"甲", "S", "b", "/usr/bin", 2}};
+    ViewsRig rig(c);
+    QVERIFY(rig.v->LoadAtStart());
+    const qint64 shown = RowIcon(rig.list, 0).cacheKey();
+    marvolt::widgets::ItemList results;
+    rig.v->CreateItemImageList(results);
+    QCOMPARE(RowIcon(rig.list, 1).cacheKey(), shown);
+    QCOMPARE(rig.v->ImageList()->Count(), 1);
+  }
+
   void rowsOfOneIconShareItsEntryAcrossSectionChanges() {
     StoreContent c;
     c.categories = {"甲"};
