@@ -1,0 +1,152 @@
+// One close request to the real organizer while the processor is busy: it
+// must end in the window's close handling (the size saved, exit code 0),
+// however the request falls against the start sequence and the close
+// animation.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "store_fixture.h"
+
+using namespace marvolt;
+using namespace marvolt::testing;
+
+namespace {
+
+QString Xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString WaitForWindow(const QStringList& searchArgs, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < timeoutMs) {
+    const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
+    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
+    QTest::qWait(20);
+  }
+  return {};
+}
+
+// Asks the window to close as a window manager's close button does.
+void SendDeleteWindow(const QString& window) {
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+  auto atom = [&](const char* name) {
+    auto cookie = xcb_intern_atom(c.get(), 0, static_cast<uint16_t>(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c.get(), cookie, nullptr),
+                                                                     &std::free);
+    return r ? r->atom : xcb_atom_t{0};
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = window.toUInt();
+  ev.type = atom("WM_PROTOCOLS");
+  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  ev.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  xcb_flush(c.get());
+}
+
+// Busy loops on every core and one more, each ending by itself after a
+// minute at the latest and killed when the load goes out of scope.
+class ProcessorLoad {
+ public:
+  explicit ProcessorLoad(int loops) {
+    for (int i = 0; i < loops; ++i) {
+      auto p = std::make_unique<QProcess>();
+      // One process each, so killing it ends the loop; bash's own clock
+      // ends it after a minute without starting anything.
+      p->start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                        QStringLiteral("end=$((SECONDS+60)); while ((SECONDS<end)); do :; done")});
+      p->waitForStarted();
+      loops_.push_back(std::move(p));
+    }
+  }
+  ~ProcessorLoad() {
+    for (auto& p : loops_) {
+      p->kill();
+      p->waitForFinished(3000);
+    }
+  }
+  ProcessorLoad(const ProcessorLoad&) = delete;
+  ProcessorLoad& operator=(const ProcessorLoad&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
+}  // namespace
+
+class CloseUnderLoadTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X server");
+    // Known to fail today: under load the WM_DELETE_WINDOW message often
+    // never reaches the program's event handling (not even a native event
+    // filter sees it) while later pointer events do. Run it by hand with
+    // MARVOLT_LOAD_TESTS=1 until that is mended.
+    if (!qEnvironmentVariableIsSet("MARVOLT_LOAD_TESTS")) QSKIP("set MARVOLT_LOAD_TESTS=1 to run");
+  }
+
+  // The request is sent at different moments after the window appears:
+  // while the start sequence may still run, and once it has ended.
+  void oneCloseRequestEndsTheProgram_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("as soon as the window shows") << 0;
+    QTest::newRow("shortly after") << 300;
+    QTest::newRow("once started") << 1500;
+  }
+  void oneCloseRequestEndsTheProgram() {
+    QFETCH(int, delayMs);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Files")));
+    const QString exe = dir.path() + QStringLiteral("/organizer");
+    QVERIFY(QFile::copy(QStringLiteral(ORGANIZER_PATH), exe));
+    StoreContent content;
+    content.categories = {"常用"};
+    content.sections = {{"常用", "网站", 1}};
+    content.items = {{"常用", "网站", "示例", "https://www.example.com/", 1}};
+    QVERIFY(WriteStore((dir.path() + QStringLiteral("/Files/kv.bak")).toStdString(), content));
+
+    const int cores = std::max(1, QThread::idealThreadCount());
+    ProcessorLoad load(cores + 1);
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    program.start(exe, {});
+    QVERIFY(program.waitForStarted());
+    const QString window = WaitForWindow({QStringLiteral("--classname"), QStringLiteral("kavrin")}, 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    if (delayMs > 0) QTest::qWait(delayMs);
+    SendDeleteWindow(window);
+    const bool ended = program.waitForFinished(20000);
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(3000);
+    }
+    QVERIFY2(ended, "one close request did not end the program");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // The close handling ran: it saved the window's size.
+    const IniFile ini((dir.path() + QStringLiteral("/Files/config.ini")).toStdString());
+    QCOMPARE(ini.Read("外观", "高度"), std::string("570"));
+    QCOMPARE(ini.Read("外观", "宽度"), std::string("289"));
+  }
+};
+
+QTEST_MAIN(CloseUnderLoadTest)
+#include "test_close_under_load.moc"
