@@ -1,6 +1,7 @@
 #include "widgets/roll_down_menu.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -9,7 +10,12 @@
 namespace marvolt::widgets {
 namespace {
 constexpr int kArrowWidth = 16;
-}
+constexpr int kUpArrow = 1;
+constexpr int kUpEnabled = 2;
+constexpr int kDownArrow = 4;
+constexpr int kDownEnabled = 8;
+const QColor kBackground(0xF4, 0xF6, 0xF9);
+}  // namespace
 
 RollDownMenu::RollDownMenu(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -18,8 +24,11 @@ RollDownMenu::RollDownMenu(QWidget* parent) : QWidget(parent) {
 }
 
 int RollDownMenu::AddGroup(const QString& caption) {
+  // A load adds its groups one by one and lets messages run after each: a
+  // group added out of sight repaints nothing.
+  const auto before = Look();
   captions_.append(caption);
-  update();
+  UpdateChanged(before);
   return GroupCount() - 1;
 }
 
@@ -37,19 +46,21 @@ QString RollDownMenu::GroupCaption(int index) const {
 
 void RollDownMenu::SetGroupCaption(int index, const QString& caption) {
   if (index < 0 || index >= GroupCount()) return;
+  const auto before = Look();
   captions_[index] = caption;
-  update();
+  UpdateChanged(before);
 }
 
 void RollDownMenu::RemoveGroup(int index) {
   if (index < 0 || index >= GroupCount()) return;
+  const auto before = Look();
   captions_.removeAt(index);
   const bool wasCurrent = index == current_;
   if (index < current_) --current_;
   if (wasCurrent) current_ = -1;
   scroll_ = std::min(scroll_, MaxScroll());
   hot_ = pressed_ = -1;
-  update();
+  UpdateChanged(before);
   // The open group is gone: its neighbour opens instead.
   if (wasCurrent && GroupCount() > 0) {
     SetCurrentGroup(std::min(index, GroupCount() - 1));
@@ -60,15 +71,17 @@ void RollDownMenu::RemoveGroup(int index) {
 
 void RollDownMenu::InsertGroup(int index, const QString& caption) {
   index = std::clamp(index, 0, GroupCount());
+  const auto before = Look();
   captions_.insert(index, caption);
-  update();
+  UpdateChanged(before);
 }
 
 void RollDownMenu::SetCurrentGroup(int index) {
   if (index < -1 || index >= GroupCount() || index == current_) return;
+  const auto before = Look();
   current_ = index;
   EnsureCurrentVisible();
-  update();
+  UpdateChanged(before);
   emit CurrentGroupChanged(index);
 }
 
@@ -143,76 +156,105 @@ QRect RollDownMenu::DownArrowRect() const {
 void RollDownMenu::ScrollBy(int groups) {
   const int next = std::clamp(scroll_ + groups, 0, MaxScroll());
   if (next == scroll_) return;
+  const auto before = Look();
   scroll_ = next;
-  update();
+  UpdateChanged(before);
   // The open area moves with the headers above it.
   emit GroupsRearranged();
 }
 
-void RollDownMenu::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0xF4, 0xF6, 0xF9));
-  p.setRenderHint(QPainter::Antialiasing, true);
-  QFont f = font();
-  p.setFont(f);
-  for (int i = 0; i < GroupCount(); ++i) {
-    const QRect r = HeaderRect(i);
-    if (r.isEmpty()) continue;
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    const bool open = i == current_;
-    const bool hot = i == hot_;
-    if (open) {
-      g.setColorAt(0, QColor(0xD9, 0xE7, 0xFA));
-      g.setColorAt(1, QColor(0xB9, 0xD1, 0xF2));
-    } else if (hot) {
-      g.setColorAt(0, QColor(0xFC, 0xFD, 0xFF));
-      g.setColorAt(1, QColor(0xDD, 0xE8, 0xF6));
-    } else {
-      g.setColorAt(0, QColor(0xF8, 0xF9, 0xFB));
-      g.setColorAt(1, QColor(0xE3, 0xE7, 0xED));
-    }
-    p.fillRect(r, g);
-    p.setPen(QColor(0xA8, 0xB4, 0xC4));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    // A small triangle tells open from closed groups.
-    QPainterPath tri;
-    const QPointF c(r.left() + 10.5, r.center().y() + 0.5);
-    if (open) {
-      tri.moveTo(c + QPointF(-4, -2));
-      tri.lineTo(c + QPointF(4, -2));
-      tri.lineTo(c + QPointF(0, 3));
-    } else {
-      tri.moveTo(c + QPointF(-2, -4));
-      tri.lineTo(c + QPointF(3, 0));
-      tri.lineTo(c + QPointF(-2, 4));
-    }
-    tri.closeSubpath();
-    p.fillPath(tri, QColor(0x4A, 0x5A, 0x70));
-    p.setPen(QColor(0x1F, 0x2A, 0x3A));
-    const QRect textRect = r.adjusted(20, 0, HeadersOverflow() ? -kArrowWidth - 4 : -4, 0);
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(captions_[i], Qt::ElideRight, textRect.width()));
+std::vector<RollDownMenu::HeaderLook> RollDownMenu::Look() const {
+  std::vector<HeaderLook> look;
+  const int shown = VisibleHeaders();
+  const bool overflow = HeadersOverflow();
+  look.reserve(static_cast<size_t>(shown));
+  for (int i = scroll_; i < scroll_ + shown; ++i) {
+    HeaderLook header{HeaderRect(i), captions_[i], i == current_, i == hot_, overflow, 0};
+    // The arrows sit on the first and the last header in view.
+    if (overflow && i == scroll_) header.arrows |= kUpArrow | (scroll_ > 0 ? kUpEnabled : 0);
+    if (overflow && i == scroll_ + shown - 1) header.arrows |= kDownArrow | (scroll_ < MaxScroll() ? kDownEnabled : 0);
+    look.push_back(std::move(header));
   }
-  if (HeadersOverflow()) {
-    // Flat arrows: a plain glyph, no button face.
-    p.setPen(Qt::NoPen);
-    for (int up = 0; up < 2; ++up) {
-      const QRect a = up ? UpArrowRect() : DownArrowRect();
-      const bool enabled = up ? scroll_ > 0 : scroll_ < MaxScroll();
-      QPainterPath arrow;
-      const QPointF c = QRectF(a).center();
-      if (up) {
-        arrow.moveTo(c + QPointF(-4, 2));
-        arrow.lineTo(c + QPointF(4, 2));
-        arrow.lineTo(c + QPointF(0, -3));
-      } else {
-        arrow.moveTo(c + QPointF(-4, -2));
-        arrow.lineTo(c + QPointF(4, -2));
-        arrow.lineTo(c + QPointF(0, 3));
-      }
-      arrow.closeSubpath();
-      p.fillPath(arrow, enabled ? QColor(0x30, 0x40, 0x58) : QColor(0xB0, 0xB8, 0xC4));
+  return look;
+}
+
+void RollDownMenu::UpdateChanged(const std::vector<HeaderLook>& before) {
+  const std::vector<HeaderLook> now = Look();
+  QRegion changed;
+  const auto addMissing = [&changed](const std::vector<HeaderLook>& from, const std::vector<HeaderLook>& in) {
+    for (const HeaderLook& header : from) {
+      if (std::find(in.begin(), in.end(), header) == in.end()) changed += header.rect;
     }
+  };
+  addMissing(before, now);
+  addMissing(now, before);
+  if (!changed.isEmpty()) update(changed);
+}
+
+void RollDownMenu::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.fillRect(event->rect(), kBackground);
+  p.setFont(font());
+  for (const HeaderLook& header : Look()) {
+    if (event->region().intersects(header.rect)) PaintHeader(p, header);
+  }
+}
+
+void RollDownMenu::PaintHeader(QPainter& p, const HeaderLook& header) {
+  const QRect r = header.rect;
+  // Straight edges and gradients need no antialiasing; only the glyphs do.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  if (header.open) {
+    g.setColorAt(0, QColor(0xD9, 0xE7, 0xFA));
+    g.setColorAt(1, QColor(0xB9, 0xD1, 0xF2));
+  } else if (header.hot) {
+    g.setColorAt(0, QColor(0xFC, 0xFD, 0xFF));
+    g.setColorAt(1, QColor(0xDD, 0xE8, 0xF6));
+  } else {
+    g.setColorAt(0, QColor(0xF8, 0xF9, 0xFB));
+    g.setColorAt(1, QColor(0xE3, 0xE7, 0xED));
+  }
+  p.fillRect(r, g);
+  p.setPen(QColor(0xA8, 0xB4, 0xC4));
+  p.drawLine(r.bottomLeft(), r.bottomRight());
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // A small triangle tells open from closed groups.
+  QPainterPath tri;
+  const QPointF c(r.left() + 10.5, r.center().y() + 0.5);
+  if (header.open) {
+    tri.moveTo(c + QPointF(-4, -2));
+    tri.lineTo(c + QPointF(4, -2));
+    tri.lineTo(c + QPointF(0, 3));
+  } else {
+    tri.moveTo(c + QPointF(-2, -4));
+    tri.lineTo(c + QPointF(3, 0));
+    tri.lineTo(c + QPointF(-2, 4));
+  }
+  tri.closeSubpath();
+  p.fillPath(tri, QColor(0x4A, 0x5A, 0x70));
+  p.setPen(QColor(0x1F, 0x2A, 0x3A));
+  const QRect textRect = r.adjusted(20, 0, header.overflow ? -kArrowWidth - 4 : -4, 0);
+  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+             p.fontMetrics().elidedText(header.caption, Qt::ElideRight, textRect.width()));
+  // Flat arrows: a plain glyph, no button face.
+  for (const bool up : {true, false}) {
+    if (!(header.arrows & (up ? kUpArrow : kDownArrow))) continue;
+    const bool enabled = header.arrows & (up ? kUpEnabled : kDownEnabled);
+    const QRect a = up ? UpArrowRect() : DownArrowRect();
+    QPainterPath arrow;
+    const QPointF ac = QRectF(a).center();
+    if (up) {
+      arrow.moveTo(ac + QPointF(-4, 2));
+      arrow.lineTo(ac + QPointF(4, 2));
+      arrow.lineTo(ac + QPointF(0, -3));
+    } else {
+      arrow.moveTo(ac + QPointF(-4, -2));
+      arrow.lineTo(ac + QPointF(4, -2));
+      arrow.lineTo(ac + QPointF(0, 3));
+    }
+    arrow.closeSubpath();
+    p.fillPath(arrow, enabled ? QColor(0x30, 0x40, 0x58) : QColor(0xB0, 0xB8, 0xC4));
   }
 }
 
@@ -251,15 +293,17 @@ void RollDownMenu::mouseReleaseEvent(QMouseEvent* event) {
 void RollDownMenu::mouseMoveEvent(QMouseEvent* event) {
   const int at = GroupAt(event->position().toPoint());
   if (at != hot_) {
+    const auto before = Look();
     hot_ = at;
-    update();
+    UpdateChanged(before);
   }
 }
 
 void RollDownMenu::leaveEvent(QEvent*) {
   if (hot_ != -1) {
+    const auto before = Look();
     hot_ = -1;
-    update();
+    UpdateChanged(before);
   }
 }
 

@@ -5,6 +5,9 @@
 // owner lays the item list.
 #include <QStringList>
 #include <QWidget>
+#include <vector>
+
+class QPainter;
 
 namespace marvolt::widgets {
 
@@ -69,6 +72,22 @@ class RollDownMenu : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // What one visible header shows; a header whose look is unchanged needs
+  // no repaint.
+  struct HeaderLook {
+    QRect rect;
+    QString caption;
+    bool open = false;
+    bool hot = false;
+    bool overflow = false;
+    int arrows = 0;  // kUpArrow, kUpEnabled, kDownArrow, kDownEnabled
+    bool operator==(const HeaderLook&) const = default;
+  };
+  std::vector<HeaderLook> Look() const;
+  // Repaints the headers that differ from `before`: where each was and is.
+  void UpdateChanged(const std::vector<HeaderLook>& before);
+  void PaintHeader(QPainter& p, const HeaderLook& look);
+
   QRect UpArrowRect() const;
   QRect DownArrowRect() const;
   void ScrollBy(int groups);
