@@ -39,8 +39,11 @@ QString WaitForWindow(const QStringList& searchArgs, int timeoutMs) {
   return {};
 }
 
-// Asks the window to close as a window manager's close button does.
-void SendDeleteWindow(const QString& window) {
+// Asks the window to close as a window manager's close button does. The
+// request is checked, which waits until the server has handled it: a client
+// that disconnects right after sending can lose it on a busy server (the
+// server drops what it had not yet read from a connection that closed).
+bool SendDeleteWindow(const QString& window) {
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   auto atom = [&](const char* name) {
     auto cookie = xcb_intern_atom(c.get(), 0, static_cast<uint16_t>(strlen(name)), name);
@@ -55,8 +58,10 @@ void SendDeleteWindow(const QString& window) {
   ev.type = atom("WM_PROTOCOLS");
   ev.data.data32[0] = atom("WM_DELETE_WINDOW");
   ev.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-  xcb_flush(c.get());
+  const xcb_void_cookie_t sent =
+      xcb_send_event_checked(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c.get(), sent), &std::free);
+  return !error;
 }
 
 // Busy loops on every core and one more, each ending by itself after a
@@ -95,11 +100,6 @@ class CloseUnderLoadTest : public QObject {
  private slots:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X server");
-    // Known to fail today: under load the WM_DELETE_WINDOW message often
-    // never reaches the program's event handling (not even a native event
-    // filter sees it) while later pointer events do. Run it by hand with
-    // MARVOLT_LOAD_TESTS=1 until that is mended.
-    if (!qEnvironmentVariableIsSet("MARVOLT_LOAD_TESTS")) QSKIP("set MARVOLT_LOAD_TESTS=1 to run");
   }
 
   // The request is sent at different moments after the window appears:
@@ -132,7 +132,7 @@ class CloseUnderLoadTest : public QObject {
     const QString window = WaitForWindow({QStringLiteral("--classname"), QStringLiteral("kavrin")}, 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     if (delayMs > 0) QTest::qWait(delayMs);
-    SendDeleteWindow(window);
+    QVERIFY(SendDeleteWindow(window));
     const bool ended = program.waitForFinished(20000);
     if (!ended) {
       program.kill();
