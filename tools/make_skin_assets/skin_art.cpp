@@ -64,8 +64,8 @@ void DrawGlyph(QPainter& p, const QRectF& cell, const QString& glyph, const QCol
   font.setBold(true);
   QPainterPath text;
   text.addText(0, 0, font, glyph);
-  const QRectF b = text.boundingRect();
-  text.translate(cell.center().x() - b.center().x(), cell.center().y() - b.center().y());
+  const QRectF bounds = text.boundingRect();
+  text.translate(cell.center().x() - bounds.center().x(), cell.center().y() - bounds.center().y());
   p.setPen(Qt::NoPen);
   p.setBrush(colour);
   p.drawPath(text);
@@ -94,15 +94,15 @@ QImage DrawSkin() {
   Lcg rng{20240613u};
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 16; ++i) {
-    const QPointF c(rng.Next() * w, rng.Next() * h);
-    const double r = 14 + rng.Next() * 46;
-    QRadialGradient glow(c, r);
-    const int a = 20 + int(rng.Next() * 40);
-    glow.setColorAt(0.0, QColor(255, 255, 255, a));
-    glow.setColorAt(0.7, QColor(200, 225, 255, a / 3));
+    const QPointF centre(rng.Next() * w, rng.Next() * h);
+    const double radius = 14 + rng.Next() * 46;
+    QRadialGradient glow(centre, radius);
+    const int alpha = 20 + int(rng.Next() * 40);
+    glow.setColorAt(0.0, QColor(255, 255, 255, alpha));
+    glow.setColorAt(0.7, QColor(200, 225, 255, alpha / 3));
     glow.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.setBrush(glow);
-    p.drawEllipse(c, r, r);
+    p.drawEllipse(centre, radius, radius);
   }
   const struct {
     double base, amplitude, phase, period, thickness;
