@@ -59,8 +59,11 @@ void SendDeleteWindow(const QString& window) {
   ev.type = atom("WM_PROTOCOLS");
   ev.data.data32[0] = atom("WM_DELETE_WINDOW");
   ev.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-  xcb_flush(c.get());
+  // A round trip: a request still unread when the connection closes is lost
+  // on a busy server.
+  const xcb_void_cookie_t sent =
+      xcb_send_event_checked(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c.get(), sent), &std::free);
 }
 
 // A program directory: the organizer, Files/ and what the test puts there.
