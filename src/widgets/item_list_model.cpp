@@ -4,12 +4,12 @@ namespace marvolt::widgets {
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Entry& row = rows_[static_cast<size_t>(index.row())];
+  const auto row = static_cast<size_t>(index.row());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-      return QString::fromStdString(row.text);
+      return QString::fromStdString(rows_[row].text);
     case Qt::DecorationRole: {
       const QIcon& icon = IconOf(row);
       return icon.isNull() ? QVariant() : QVariant(icon);
@@ -19,28 +19,40 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-const QIcon& ItemListModel::IconOf(const Entry& row) const {
-  if (row.iconPending) {
-    row.iconPending = false;
-    if (lookup_) row.icon = lookup_(row.address);
-    std::string().swap(row.address);
+const QIcon& ItemListModel::IconOf(size_t row) const {
+  if (iconPending_[row]) {
+    iconPending_[row] = false;
+    std::string& address = rows_[row].address;
+    if (lookup_) icons_[row] = lookup_(address);
+    std::string().swap(address);
   }
-  return row.icon;
+  return icons_[row];
 }
 
 void ItemListModel::Append(std::vector<Row> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  for (Row& row : rows) rows_.push_back({row.text.toStdString(), std::move(row.icon), {}, false});
+  for (Row& row : rows) {
+    rows_.push_back({row.text.toStdString(), {}});
+    icons_.push_back(std::move(row.icon));
+    iconPending_.push_back(false);
+  }
   endInsertRows();
 }
 
 void ItemListModel::Append(std::vector<AddressRow> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  for (AddressRow& row : rows) rows_.push_back({std::move(row.text), QIcon(), std::move(row.address), true});
+  const size_t total = rows_.size() + rows.size();
+  beginInsertRows(QModelIndex(), first, static_cast<int>(total) - 1);
+  if (rows_.empty()) {
+    rows_ = std::move(rows);
+  } else {
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  icons_.resize(total);
+  iconPending_.resize(total, true);
   endInsertRows();
 }
 
@@ -57,7 +69,9 @@ QString ItemListModel::Text(int row) const {
 
 void ItemListModel::Clear() {
   beginResetModel();
-  std::vector<Entry>().swap(rows_);
+  std::vector<AddressRow>().swap(rows_);
+  std::vector<QIcon>().swap(icons_);
+  std::vector<bool>().swap(iconPending_);
   endResetModel();
 }
 

@@ -40,17 +40,13 @@ class ItemListModel : public QAbstractListModel {
   void Clear();
 
  private:
-  struct Entry {
-    // UTF-8: most names fit in the string itself, with no allocation.
-    std::string text;
-    // Filled from the address the first time the row is drawn.
-    mutable QIcon icon;
-    mutable std::string address;
-    mutable bool iconPending = false;
-  };
-  const QIcon& IconOf(const Entry& row) const;
+  const QIcon& IconOf(size_t row) const;
 
-  std::vector<Entry> rows_;
+  // Side by side, so a load's rows are taken over whole. A row's address is
+  // dropped once its icon is known; most names fit in the string itself.
+  mutable std::vector<AddressRow> rows_;
+  mutable std::vector<QIcon> icons_;
+  mutable std::vector<bool> iconPending_;
   IconLookup lookup_;
 };
 
