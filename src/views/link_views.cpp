@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ LinkViews::LinkViews(store::LinkStore& store, QTabBar& tabs, RollDownMenu& group
     const int index = ItemIcon(QString::fromStdString(address));
     return images_ ? images_->At(index) : QIcon();
   });
+  // The first icons cost more than the rows: ready them while the program
+  // waits at start (the first message run), before any row is shown.
+  QTimer::singleShot(0, this, [this] { icons_.Warm(); });
   connect(&tabs_, &QTabBar::currentChanged, this, &LinkViews::OnTabChanged);
   connect(&groups_, &RollDownMenu::CurrentGroupChanged, this, &LinkViews::OnGroupChanged);
   connect(&groups_, &RollDownMenu::GroupsRearranged, this, [this] {

@@ -57,6 +57,14 @@ std::optional<QIcon> ItemIcons::PathIcon(const QString& address) {
   return icon;
 }
 
+void ItemIcons::Warm() {
+  (void)mimes_.mimeTypeForFile(QStringLiteral("a.txt"), QMimeDatabase::MatchExtension);
+  ThemeIcon(QStringLiteral("folder"), QString());
+  ThemeIcon(QStringLiteral("application-x-executable"), QString());
+  ThemeIcon(QStringLiteral("application-octet-stream"), QStringLiteral("application-x-generic"));
+  (void)FallbackIcon();
+}
+
 std::optional<QIcon> ItemIcons::FallbackIcon() {
   if (!fallback_) {
     if (QFileInfo::exists(fallbackFile_)) {

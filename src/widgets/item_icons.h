@@ -18,6 +18,10 @@ class ItemIcons {
   std::optional<QIcon> PathIcon(const QString& address);
   // The fallback file's own icon; none when the file is missing.
   std::optional<QIcon> FallbackIcon();
+  // Reads what the first icons need: the MIME database, the icon theme and
+  // the theme it falls back to (read at the first name the theme lacks),
+  // the commonest icons and the fallback file. Over 10 ms the first time.
+  void Warm();
 
  private:
   QIcon ThemeIcon(const QString& name, const QString& generic);
