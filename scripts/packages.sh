@@ -30,5 +30,4 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev   # unit tests
   xcompmgr                    # X11 tests of translucency need a compositor
   libbenchmark-dev            # bench/
-  hyperfine                   # bench/run_startup.sh
 )
