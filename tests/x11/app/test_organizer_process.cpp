@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "settings/settings_file.h"
+#include "close_request.h"
 #include "store_fixture.h"
 
 using namespace marvolt;
@@ -43,28 +44,6 @@ QByteArray Property(const QString& window, const QString& name) {
   return p.readAllStandardOutput().trimmed();
 }
 
-// Asks the window to close as a window manager's close button does.
-void SendDeleteWindow(const QString& window) {
-  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-  auto atom = [&](const char* name) {
-    auto cookie = xcb_intern_atom(c.get(), 0, static_cast<uint16_t>(strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c.get(), cookie, nullptr),
-                                                                     &std::free);
-    return r ? r->atom : xcb_atom_t{0};
-  };
-  xcb_client_message_event_t ev{};
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = window.toUInt();
-  ev.type = atom("WM_PROTOCOLS");
-  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
-  ev.data.data32[1] = XCB_CURRENT_TIME;
-  // A round trip: a request still unread when the connection closes is lost
-  // on a busy server.
-  const xcb_void_cookie_t sent =
-      xcb_send_event_checked(c.get(), 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-  std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c.get(), sent), &std::free);
-}
 
 // A program directory: the organizer, Files/ and what the test puts there.
 struct ProgramDir {
@@ -121,7 +100,7 @@ class OrganizerProcessTest : public QObject {
     QVERIFY(Property(window, QStringLiteral("WM_NAME")).contains("Marvolt"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(program.File(QStringLiteral("kv.dit"))), 10000);
     QTest::qWait(1500);  // the creation sequence has its own waits
-    SendDeleteWindow(window);
+    QVERIFY(SendDeleteWindow(window));
     QVERIFY(program.process.waitForFinished(15000));
     QCOMPARE(program.process.exitCode(), 0);
     const IniFile ini(program.File(QStringLiteral("config.ini")).toStdString());
