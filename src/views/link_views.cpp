@@ -283,6 +283,36 @@ void LinkViews::SwapSections(int a, int b) {
 
 void LinkViews::SelectRow(int row) { list_.SelectRow(row); }
 
+int LinkViews::AppendItemRow(const QString& text, const QString& address, RowIcon icon) {
+  int image = -1;
+  if (icon == RowIcon::WithFallback) {
+    image = ItemIcon(address);
+  } else if (icon == RowIcon::Web) {
+    if (const std::optional<QIcon> web = icons_.FallbackIcon(); web && images_) image = images_->Add(*web);
+  } else if (images_) {
+    if (const std::optional<QIcon> shell = icons_.PathIcon(address)) image = images_->Add(*shell);
+  }
+  list_.AppendRows(QList<ItemList::Row>{{text, image}});
+  return list_.RowCount() - 1;
+}
+
+void LinkViews::SetRowText(int row, const QString& text) { list_.SetRowText(row, text); }
+
+void LinkViews::SetRowIcon(int row, const QString& address) { list_.SetRowImage(row, ItemIcon(address)); }
+
+void LinkViews::RemoveRow(int row) { list_.RemoveRow(row); }
+
+void LinkViews::MoveRow(int from, int to) {
+  list_.MoveRow(from, to);
+  FocusList();
+}
+
+void LinkViews::FocusList() { list_.setFocus(); }
+
+int LinkViews::GroupHeaderHeight() const { return groups_.HeaderHeight(); }
+
+int LinkViews::ListHeight() const { return list_.height(); }
+
 void LinkViews::OnTabChanged(int) {
   if (loadingCategories_ || ended_) return;
   list_.ClearRows();

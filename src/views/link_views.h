@@ -103,8 +103,20 @@ class LinkViews : public QObject {
   // The group-change placement of the list inside the roll-down menu.
   void PlaceListForGroup(int group);
 
-  // Item rows
+  // Item rows of the open section
   void SelectRow(int row);
+  enum class RowIcon { WithFallback, ShellOnly, Web };
+  // Appends a row with the icon of the address (ShellOnly: none when the
+  // desktop gives none; Web: Files/w.ico's own picture); returns its index.
+  int AppendItemRow(const QString& text, const QString& address, RowIcon icon = RowIcon::WithFallback);
+  void SetRowText(int row, const QString& text);
+  void SetRowIcon(int row, const QString& address);
+  void RemoveRow(int row);
+  // Moves a row with its icon; it becomes the current row, in view.
+  void MoveRow(int from, int to);
+  void FocusList();
+  int GroupHeaderHeight() const;
+  int ListHeight() const;
 
   const std::shared_ptr<ItemImageList>& ImageList() const { return images_; }
   bool Ended() const { return ended_; }

@@ -2,7 +2,10 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -26,6 +29,12 @@ ItemList::ItemList(QWidget* parent) : QTreeView(parent) {
   pal.setColor(QPalette::Text, Qt::black);
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
+  // Drops come in from other programs only: no drag starts here and the
+  // model's own drag and drop stays off.
+  setDragEnabled(false);
+  setDropIndicatorShown(false);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   hoverTimer_.setSingleShot(true);
   hoverTimer_.setInterval(400);
   connect(&hoverTimer_, &QTimer::timeout, this, [this] {
@@ -51,6 +60,25 @@ void ItemList::SetIconLookup(ItemListModel::IconLookup lookup) { rows_.SetIconLo
 void ItemList::SetRowText(int row, const QString& text) { rows_.SetText(row, text); }
 
 QString ItemList::RowText(int row) const { return rows_.Text(row); }
+
+void ItemList::SetRowImage(int row, int imageIndex) {
+  rows_.SetIcon(row, images_ && imageIndex >= 0 ? images_->At(imageIndex) : QIcon());
+}
+
+void ItemList::RemoveRow(int row) {
+  hoverIndex_ = QPersistentModelIndex();
+  pressIndex_ = QPersistentModelIndex();
+  rows_.Remove(row);
+}
+
+void ItemList::MoveRow(int from, int to) {
+  if (from < 0 || from >= RowCount() || to < 0 || to >= RowCount()) return;
+  ItemListModel::Row moved{rows_.Text(from), rows_.Icon(from)};
+  RemoveRow(from);
+  rows_.Insert(to, std::move(moved));
+  SelectRow(to);
+  scrollTo(rows_.index(to));
+}
 
 int ItemList::RowsHeight(int rows) const {
   // The delegate's row: the taller of icon and text, with its margins.
@@ -139,6 +167,50 @@ void ItemList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+namespace {
+
+// A copy or a link, never a move: a move would let the source delete the
+// dropped files.
+bool TakeAsCopyOrLink(QDropEvent* event) {
+  for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (event->possibleActions() & action) {
+      event->setDropAction(action);
+      event->accept();
+      return true;
+    }
+  }
+  event->ignore();
+  return false;
+}
+
+}  // namespace
+
+void ItemList::dragEnterEvent(QDragEnterEvent* event) {
+  dropTakeable_ = event->mimeData() && CanTake(*event->mimeData());
+  if (!dropTakeable_ || !TakeAsCopyOrLink(event)) event->ignore();
+}
+
+void ItemList::dragMoveEvent(QDragMoveEvent* event) {
+  // Without accepting every move the list never gets the drop.
+  if (!dropTakeable_ || !TakeAsCopyOrLink(event)) event->ignore();
+}
+
+void ItemList::dragLeaveEvent(QDragLeaveEvent* event) {
+  dropTakeable_ = false;
+  event->accept();
+}
+
+void ItemList::dropEvent(QDropEvent* event) {
+  dropTakeable_ = false;
+  DroppedObjects objects = event->mimeData() ? ReadDrop(*event->mimeData()) : DroppedObjects{};
+  if (objects.Empty() || !TakeAsCopyOrLink(event)) {
+    event->ignore();
+    return;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, objects = std::move(objects)] { emit Dropped(objects); }, Qt::QueuedConnection);
 }
 
 }  // namespace marvolt::widgets

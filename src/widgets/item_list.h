@@ -1,11 +1,13 @@
 #pragma once
 // The item list: report style with one column and no header, single
 // selection, black on white, underlined rows, and hot tracking (the row under
-// the mouse is selected after a short hover, one click activates it).
+// the mouse is selected after a short hover, one click activates it). It
+// takes drops of files and browser links; it never starts a drag itself.
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
 
+#include "widgets/dropped_objects.h"
 #include "widgets/item_image_list.h"
 #include "widgets/item_list_model.h"
 
@@ -33,6 +35,11 @@ class ItemList : public QTreeView {
   void SetIconLookup(ItemListModel::IconLookup lookup);
   void SetRowText(int row, const QString& text);
   QString RowText(int row) const;
+  // imageIndex < 0 shows no image.
+  void SetRowImage(int row, int imageIndex);
+  void RemoveRow(int row);
+  // Moves a row with its text and icon, selects it and scrolls it into view.
+  void MoveRow(int from, int to);
   int RowCount() const { return rows_.rowCount(); }
   // The height that shows this many rows whole.
   int RowsHeight(int rows) const;
@@ -49,6 +56,9 @@ class ItemList : public QTreeView {
   void RowActivated(int row);
   void RightReleased(const QPoint& globalPos);
   void LeftPressed();
+  // Files or links were dropped onto the list. Sent once the drop has
+  // ended, so the source is not held while a handler asks its questions.
+  void Dropped(const marvolt::widgets::DroppedObjects& objects);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +66,10 @@ class ItemList : public QTreeView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   ItemListModel rows_;
@@ -64,6 +78,9 @@ class ItemList : public QTreeView {
   QTimer hoverTimer_;
   QPersistentModelIndex hoverIndex_;
   QPersistentModelIndex pressIndex_;
+  // Whether the drag now over the list brings something it takes; read once
+  // on entering, as each read asks the drag's source for its data.
+  bool dropTakeable_ = false;
 };
 
 }  // namespace marvolt::widgets

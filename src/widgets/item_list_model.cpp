@@ -1,5 +1,7 @@
 #include "widgets/item_list_model.h"
 
+#include <algorithm>
+
 namespace marvolt::widgets {
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
@@ -65,6 +67,40 @@ void ItemListModel::SetText(int row, const QString& text) {
 
 QString ItemListModel::Text(int row) const {
   return row >= 0 && row < rowCount() ? QString::fromStdString(rows_[static_cast<size_t>(row)].text) : QString();
+}
+
+void ItemListModel::SetIcon(int row, const QIcon& icon) {
+  if (row < 0 || row >= rowCount()) return;
+  const auto at = static_cast<size_t>(row);
+  iconPending_[at] = false;
+  std::string().swap(rows_[at].address);
+  icons_[at] = icon;
+  const QModelIndex changed = index(row);
+  emit dataChanged(changed, changed, {Qt::DecorationRole});
+}
+
+QIcon ItemListModel::Icon(int row) const {
+  return row >= 0 && row < rowCount() ? IconOf(static_cast<size_t>(row)) : QIcon();
+}
+
+void ItemListModel::Insert(int at, Row row) {
+  at = std::clamp(at, 0, rowCount());
+  beginInsertRows(QModelIndex(), at, at);
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  rows_.insert(rows_.begin() + offset, AddressRow{row.text.toStdString(), {}});
+  icons_.insert(icons_.begin() + offset, std::move(row.icon));
+  iconPending_.insert(iconPending_.begin() + offset, false);
+  endInsertRows();
+}
+
+void ItemListModel::Remove(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  const auto offset = static_cast<std::ptrdiff_t>(row);
+  rows_.erase(rows_.begin() + offset);
+  icons_.erase(icons_.begin() + offset);
+  iconPending_.erase(iconPending_.begin() + offset);
+  endRemoveRows();
 }
 
 void ItemListModel::Clear() {

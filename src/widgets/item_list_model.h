@@ -37,6 +37,11 @@ class ItemListModel : public QAbstractListModel {
   void SetIconLookup(IconLookup lookup) { lookup_ = std::move(lookup); }
   void SetText(int row, const QString& text);
   QString Text(int row) const;
+  void SetIcon(int row, const QIcon& icon);
+  // The icon now shown (looked up first when still pending).
+  QIcon Icon(int row) const;
+  void Insert(int at, Row row);
+  void Remove(int row);
   void Clear();
 
  private:
