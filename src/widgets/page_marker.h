@@ -12,6 +12,7 @@ class PageMarker : public QLabel {
   Q_OBJECT
  public:
   explicit PageMarker(QWidget* parent = nullptr);
+  ~PageMarker() override;
   // The program's 32 x 32 marker image (built in).
   static QPixmap MarkerImage();
   bool Dragging() const { return dragging_; }
@@ -27,8 +28,11 @@ class PageMarker : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  // The pointer and the picture back as before the press.
+  void EndDrag();
   bool dragging_ = false;
 };
 

@@ -2,7 +2,10 @@
 // settings file: make_assets OUTPUT_DIR
 // Produces OUTPUT_DIR/Files/w.ico, OUTPUT_DIR/Files/config.ini,
 // OUTPUT_DIR/menu_exit.png and OUTPUT_DIR/s.png.
+// make_assets --marker PNG draws the page marker, which the organizer carries
+// built in rather than beside it.
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -84,6 +87,57 @@ QImage DrawSearchIcon() {
   return image;
 }
 
+// The page marker: a small blue whale blowing a spout. It is the pointer
+// while dragged, so its middle (the hot spot) sits on the whale's body.
+QImage DrawMarker() {
+  QImage image = Canvas(32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The spout, two jets curling outwards.
+  p.setPen(QPen(QColor(0x4F, 0xB6, 0xF2), 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath spout;
+  spout.moveTo(13, 11);
+  spout.cubicTo(12.5, 7, 10, 5, 7.5, 5.5);
+  spout.moveTo(13, 11);
+  spout.cubicTo(13.5, 7, 16, 5, 18.5, 5.5);
+  spout.moveTo(13, 11);
+  spout.lineTo(13, 4);
+  p.drawPath(spout);
+  // Body and tail as one outline, head to the left.
+  QPainterPath body;
+  body.moveTo(3, 20);
+  body.cubicTo(3, 13, 9, 11, 15, 11.5);
+  body.cubicTo(21, 12, 24, 16, 25.5, 19);
+  body.lineTo(29.5, 14.5);
+  body.cubicTo(30.5, 16.5, 30, 19, 28, 20.5);
+  body.cubicTo(30, 21.5, 31, 24, 30, 26);
+  body.lineTo(25, 22.5);
+  body.cubicTo(22, 27, 16, 28.5, 10, 27.5);
+  body.cubicTo(5.5, 26.8, 3, 24, 3, 20);
+  body.closeSubpath();
+  QLinearGradient sea(0, 11, 0, 28);
+  sea.setColorAt(0, QColor(0x3D, 0x8E, 0xE8));
+  sea.setColorAt(1, QColor(0x14, 0x4F, 0xB0));
+  p.setPen(QPen(QColor(0x0C, 0x33, 0x7A), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(sea);
+  p.drawPath(body);
+  // The pale belly.
+  QPainterPath belly;
+  belly.moveTo(4.5, 22.5);
+  belly.cubicTo(9, 24.5, 16, 24.5, 22.5, 22.5);
+  belly.cubicTo(18, 26.5, 9, 27, 4.5, 22.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xCF, 0xE8, 0xFF));
+  p.drawPath(belly);
+  // The eye with a glint.
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(8.5, 17.5), 2.1, 2.1);
+  p.setBrush(QColor(0x10, 0x18, 0x30));
+  p.drawEllipse(QPointF(8.9, 17.8), 1.1, 1.1);
+  return image;
+}
+
 bool Save(const QImage& image, const QString& path, const char* format) {
   QImageWriter writer(path, format);
   if (writer.write(image)) return true;
@@ -96,8 +150,13 @@ bool Save(const QImage& image, const QString& path, const char* format) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--marker") {
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(QFileInfo(png).absolutePath())) return 1;
+    return Save(DrawMarker(), png, "png") ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR | make_assets --marker PNG\n");
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
