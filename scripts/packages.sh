@@ -11,6 +11,8 @@ RUN_PACKAGES=(
   libsqlcipher-dev                   # the link store
   libssl-dev                         # libcrypto: the store key's derivation
   libxcb1-dev                        # src/platform/x11: window state, compositor
+  liblnk-dev libbfio-dev             # src/platform: reading dropped Windows shortcuts (.lnk);
+                                     # liblnk.h includes libbfio.h, its package does not pull it
   fonts-wqy-zenhei                   # the program's Chinese font
   fonts-babelstone-han               # glyphs of the CJK extensions (U+20000 and up)
   adwaita-icon-theme                 # per-type item icons
@@ -30,4 +32,6 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev   # unit tests
   xcompmgr                    # X11 tests of translucency need a compositor
   libbenchmark-dev            # bench/
+  desktop-file-utils          # desktop-file-validate checks the launchers we write
+  dbus-daemon                 # dbus-run-session: a private session bus for the shell tests
 )

@@ -14,7 +14,8 @@ class Shell {
   // A web address, document or folder (a URL or a local path) opened with
   // the desktop's default application. False when nothing could be started.
   virtual bool OpenWithDefault(const QString& address) = 0;
-  // A program started detached with its arguments, never through a shell.
+  // A program started detached with its arguments, never through a shell;
+  // a program given by its path starts in its own folder.
   virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
   // The file shown selected in a folder window; without a file manager that
   // offers this, its folder opened.

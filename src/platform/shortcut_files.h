@@ -25,8 +25,11 @@ enum class LauncherWrite { Written, UnsafeName, Failed };
 // Writes folder/<name>.desktop for a local path: Type=Application for an
 // executable (Exec= the quoted path, Path= its folder), else Type=Link to the
 // file's URI; made executable; an existing file of that name is replaced.
-// A name that would leave the folder (after "/" is replaced), or an empty
-// one, writes nothing.
+// A stored command line whose program exists gives Type=Application with its
+// arguments; any other address a Type=Link to it (as OpenAddress would
+// open it). A name that would leave the folder (after "/" is replaced; also
+// through a symbolic link of that name), ".", "..", one with a NUL, or an
+// empty one, writes nothing.
 LauncherWrite WriteLocalLauncher(const QString& folder, const QString& name, const QString& path);
 
 // Sets key "url" in [InternetShortcut] of folder/<name>.url; the rest of an
