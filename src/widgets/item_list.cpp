@@ -188,23 +188,24 @@ bool TakeAsCopyOrLink(QDropEvent* event) {
 }  // namespace
 
 void ItemList::dragEnterEvent(QDragEnterEvent* event) {
-  dropTakeable_ = event->mimeData() && CanTake(*event->mimeData());
-  if (!dropTakeable_ || !TakeAsCopyOrLink(event)) event->ignore();
+  entered_ = event->mimeData() ? ReadDrop(*event->mimeData()) : DroppedObjects{};
+  if (entered_.Empty() || !TakeAsCopyOrLink(event)) event->ignore();
 }
 
 void ItemList::dragMoveEvent(QDragMoveEvent* event) {
   // Without accepting every move the list never gets the drop.
-  if (!dropTakeable_ || !TakeAsCopyOrLink(event)) event->ignore();
+  if (entered_.Empty() || !TakeAsCopyOrLink(event)) event->ignore();
 }
 
 void ItemList::dragLeaveEvent(QDragLeaveEvent* event) {
-  dropTakeable_ = false;
+  entered_ = {};
   event->accept();
 }
 
 void ItemList::dropEvent(QDropEvent* event) {
-  dropTakeable_ = false;
   DroppedObjects objects = event->mimeData() ? ReadDrop(*event->mimeData()) : DroppedObjects{};
+  if (objects.Empty()) objects = std::move(entered_);
+  entered_ = {};
   if (objects.Empty() || !TakeAsCopyOrLink(event)) {
     event->ignore();
     return;

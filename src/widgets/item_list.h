@@ -78,9 +78,10 @@ class ItemList : public QTreeView {
   QTimer hoverTimer_;
   QPersistentModelIndex hoverIndex_;
   QPersistentModelIndex pressIndex_;
-  // Whether the drag now over the list brings something it takes; read once
-  // on entering, as each read asks the drag's source for its data.
-  bool dropTakeable_ = false;
+  // What the drag now over the list brings, read once on entering (each
+  // read asks the drag's source for its data); used at the drop too when the
+  // source no longer answers then.
+  DroppedObjects entered_;
 };
 
 }  // namespace marvolt::widgets

@@ -156,6 +156,28 @@ class DropsAndMarkerTest : public QObject {
     QCOMPARE(list.RowCount(), 0);  // the list adds no rows itself
   }
 
+  // A source that is gone by the drop gives no data then: the list keeps
+  // what the drag brought when it entered.
+  void listKeepsWhatEnteredWhenTheDropBringsNothing() {
+    ItemList list;
+    list.resize(200, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy dropped(&list, &ItemList::Dropped);
+    QMimeData entering;
+    entering.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    QMimeData gone;
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &entering, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &gone, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(0).value<DroppedObjects>().paths, QStringList{"/tmp/x.txt"});
+  }
+
   void listRefusesWhatItCannotTake_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("offered");
