@@ -10,12 +10,31 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "recording_shell.h"
+#include "platform/shell.h"
 
 namespace marvolt::platform {
 namespace {
 
-using testing::RecordingShell;
+// Records what would have been opened or started, one line per call.
+class RecordingShell final : public Shell {
+ public:
+  std::vector<QString> calls;
+  // Programs whose start fails, as a file that is no program would.
+  QStringList failingPrograms;
+
+  bool OpenWithDefault(const QString& address) override {
+    calls.push_back(QStringLiteral("open ") + address);
+    return true;
+  }
+  bool StartProgram(const QString& program, const QStringList& arguments) override {
+    calls.push_back(QStringLiteral("start ") + QStringList(QStringList{program} + arguments).join(QStringLiteral(" | ")));
+    return !failingPrograms.contains(program);
+  }
+  bool ShowInFolder(const QString& path) override {
+    calls.push_back(QStringLiteral("show ") + path);
+    return true;
+  }
+};
 
 // A folder with a document, a subfolder, a program and a file marked
 // executable that is none, some names with blanks.
