@@ -16,6 +16,8 @@ RUN_PACKAGES=(
   fonts-wqy-zenhei                   # the program's Chinese font
   fonts-babelstone-han               # glyphs of the CJK extensions (U+20000 and up)
   adwaita-icon-theme                 # per-type item icons
+  libatspi2.0-dev                    # src/platform/atspi: the browser page under the pointer
+  libx11-dev                         # src/platform/x11: window titles in COMPOUND_TEXT
 )
 
 # A screen without a display: Xvfb, waiting for a window, screenshots
