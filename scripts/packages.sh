@@ -36,4 +36,7 @@ TEST_PACKAGES=(
   libbenchmark-dev            # bench/
   desktop-file-utils          # desktop-file-validate checks the launchers we write
   dbus-daemon                 # dbus-run-session: a private session bus for the shell tests
+  at-spi2-core                # the accessibility bus and registry the page picker asks
+  chromium                    # a real browser page for the page picker
+  xterm                       # a plain X window whose title is COMPOUND_TEXT
 )
