@@ -38,5 +38,6 @@ TEST_PACKAGES=(
   dbus-daemon                 # dbus-run-session: a private session bus for the shell tests
   at-spi2-core                # the accessibility bus and registry the page picker asks
   chromium                    # a real browser page for the page picker
+  firefox-esr                 # the other browser: its page address has another name
   xterm                       # a plain X window whose title is COMPOUND_TEXT
 )

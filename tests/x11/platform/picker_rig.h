@@ -166,6 +166,9 @@ class Chromium : public Program {
         QStringLiteral("--no-default-browser-check"),
         QStringLiteral("--password-store=basic"),
         QStringLiteral("--disable-gpu"),
+        // Nothing but the test's own page: no traffic beyond the loopback.
+        QStringLiteral("--disable-background-networking"),
+        QStringLiteral("--proxy-server=http://127.0.0.1:9"),
         // Web contents join the accessibility tree only with this flag (or
         // when a screen reader asks for them).
         QStringLiteral("--force-renderer-accessibility"),
@@ -190,6 +193,53 @@ class Chromium : public Program {
 
   void Stop() const { ::kill(static_cast<pid_t>(Pid()), SIGSTOP); }
   void Continue() const { ::kill(static_cast<pid_t>(Pid()), SIGCONT); }
+
+ private:
+  QTemporaryDir profile_;
+};
+
+// Firefox in a fresh profile that talks to nobody but the loopback address,
+// showing one address. Without a window manager its window sits at the
+// top left corner of the screen.
+class Firefox : public Program {
+ public:
+  static QString Path() { return QStringLiteral("/usr/bin/firefox-esr"); }
+  static bool Installed() { return QFile::exists(Path()); }
+
+  Firefox(const QUrl& address, const QSize& size) {
+    QFile prefs(profile_.filePath(QStringLiteral("user.js")));
+    if (prefs.open(QIODevice::WriteOnly)) {
+      prefs.write(
+          // Everything else goes to a proxy that is not there.
+          "user_pref(\"network.proxy.type\", 1);\n"
+          "user_pref(\"network.proxy.http\", \"127.0.0.1\");\n"
+          "user_pref(\"network.proxy.http_port\", 9);\n"
+          "user_pref(\"network.proxy.ssl\", \"127.0.0.1\");\n"
+          "user_pref(\"network.proxy.ssl_port\", 9);\n"
+          "user_pref(\"network.proxy.no_proxies_on\", \"127.0.0.1\");\n"
+          "user_pref(\"network.proxy.allow_hijacking_localhost\", false);\n"
+          "user_pref(\"network.captive-portal-service.enabled\", false);\n"
+          "user_pref(\"network.connectivity-service.enabled\", false);\n"
+          "user_pref(\"app.update.auto\", false);\n"
+          "user_pref(\"browser.safebrowsing.update.enabled\", false);\n"
+          "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+          "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
+          "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+          "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+          "user_pref(\"browser.aboutwelcome.enabled\", false);\n");
+      prefs.close();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GNOME_ACCESSIBILITY"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(Path(), {QStringLiteral("--no-remote"), QStringLiteral("--new-instance"), QStringLiteral("--profile"),
+                           profile_.path(), QStringLiteral("-width"), QString::number(size.width()),
+                           QStringLiteral("-height"), QString::number(size.height()), address.toString()});
+    process.waitForStarted(15000);
+  }
+  ~Firefox() { End(); }  // before its profile goes
 
  private:
   QTemporaryDir profile_;

@@ -160,6 +160,20 @@ class PagePickerTest : public QObject {
              kPageTitle);
   }
 
+  // Firefox keeps the address in "DocURL".
+  void firefoxPageGivesTitleAndAddress() {
+    if (!Firefox::Installed()) QSKIP("Firefox is not installed (/usr/bin/firefox-esr)");
+    chromium_.reset();  // its window would lie over the new one
+    if (!server_) server_ = std::make_unique<PageServer>(PageHtml());
+    const QRect place(0, 0, 900, 650);
+    Firefox firefox(server_->Url(), place.size());
+    const auto picked =
+        PickUntil(*picker_, place.center(), [](const auto& p) { return HasTitle(p, kPageTitle); }, 60000);
+    QCOMPARE(KindName(picked.kind), "Page");
+    QCOMPARE(picked.title, kPageTitle);
+    QCOMPARE(picked.address, server_->Url().toString());
+  }
+
   void cleanupTestCase() {
     chromium_.reset();
     server_.reset();
