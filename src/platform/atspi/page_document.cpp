@@ -125,9 +125,17 @@ std::shared_future<DBusConnection*> BusJoined() {
   return joined;
 }
 
+// The bus once joined; nothing while joining goes on. Only the first
+// question waits for it: a bus that hangs costs one time-out, not one each.
 DBusConnection* Bus(Clock::time_point deadline) {
+  static bool waitedInVain = false;  // questions come from the UI thread only
   const std::shared_future<DBusConnection*> joined = BusJoined();
-  if (joined.wait_until(deadline) != std::future_status::ready) return nullptr;
+  const std::future_status status =
+      waitedInVain ? joined.wait_for(std::chrono::seconds(0)) : joined.wait_until(deadline);
+  if (status != std::future_status::ready) {
+    waitedInVain = true;
+    return nullptr;
+  }
   return joined.get();
 }
 

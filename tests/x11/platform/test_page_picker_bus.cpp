@@ -47,7 +47,9 @@ class PagePickerBusTest : public QObject {
     QCOMPARE(KindName(picked.kind), "Window");
     QCOMPARE(picked.title, title);
     // Later picks do not wait for the bus again.
+    timer.restart();
     QCOMPARE(picker->PickAt(window.Centre()).title, title);
+    qInfo("second pick: %lld ms", static_cast<long long>(timer.elapsed()));
   }
 };
 
