@@ -6,20 +6,26 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
 #include <thread>
 
 #include "app/about_window.h"
 #include "app/command_menus.h"
+#include "organize/add_page_window.h"
 #include "organize/questions.h"
 #include "platform/memory_trim.h"
+#include "platform/page_picker.h"
+#include "platform/shell.h"
 #include "platform/window_control.h"
 #include "skin/builtin_assets.h"
 #include "skin/skin_command.h"
 #include "skin/skin_geometry.h"
 #include "store/schema_upgrade.h"
 #include "widgets/item_list.h"
+#include "widgets/page_marker.h"
+#include "widgets/spin_control.h"
 #include "widgets/roll_down_menu.h"
 
 namespace marvolt {
@@ -62,7 +68,59 @@ void MainWindow::BuildCommands() {
                                [this](bool onTop) { SetAlwaysOnTop(onTop); }};
   categories_ = std::make_unique<CategoryCommands>(context);
   sections_ = std::make_unique<SectionCommands>(context);
+  if (!env_.shell) ownShell_ = platform::CreateDesktopShell();
+  if (!env_.picker) ownPicker_ = platform::CreatePagePicker();
+  ItemEnv items{*sections_,
+                env_.shell ? *env_.shell : *ownShell_,
+                env_.picker ? *env_.picker : *ownPicker_,
+                [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
+                [this](int top) {
+                  调节器1->move(调节器1->x(), top);
+                  调节器1->show();
+                  调节器1->raise();
+                },
+                [this] { LetMessagesRun(); },
+                [this](std::chrono::milliseconds wait) { WaitHandlingMessages(wait); },
+                [this](PendingPage& page) {
+                  platform::PagePicker& picker = env_.picker ? *env_.picker : *ownPicker_;
+                  RunAddPageWindow(page, picker, this);
+                },
+                env_.programDir + QStringLiteral("/Files/w.ico")};
+  items_ = std::make_unique<ItemCommands>(context, std::move(items));
   ConnectRightClicks();
+  ConnectItemCommands();
+}
+
+void MainWindow::ConnectItemCommands() {
+  connect(超级列表框1, &widgets::ItemList::RowActivated, this, [this](int) { items_->OpenItem(); });
+  connect(超级列表框1, &widgets::ItemList::Dropped, this, [this](const widgets::DroppedObjects& dropped) {
+    if (!dropped.paths.isEmpty()) {
+      items_->AddDroppedFiles(dropped.paths);
+    } else {
+      items_->AddDroppedLinks(dropped.links);
+    }
+  });
+  connect(调节器1, &widgets::SpinControl::Up, this, [this] { items_->MoveItemUp(); });
+  connect(调节器1, &widgets::SpinControl::Down, this, [this] { items_->MoveItemDown(); });
+  connect(图片框1, &widgets::PageMarker::Released, this, [this](const QPoint& globalPos) {
+    items_->CapturePage(globalPos);
+  });
+}
+
+void MainWindow::FillItemMenuCommands(MenuCommands& commands) {
+  if (!items_) return;
+  ItemCommands& items = *items_;
+  commands.OpenItem = [&items] { items.OpenItem(); };
+  commands.DeleteItem = [&items] { items.DeleteItem(); };
+  commands.EditItem = [&items] { items.EditItem(); };
+  commands.AddWebAddress = [&items] { items.AddWebAddress(); };
+  commands.CopyItem = [&items] { items.CopyItem(); };
+  commands.CutItem = [&items] { items.CutItem(); };
+  commands.PasteItem = [&items] { items.PasteItem(); };
+  commands.CopyAddress = [&items] { items.CopyAddress(); };
+  commands.BrowsePath = [&items] { items.BrowsePath(); };
+  commands.ShowMoveControl = [&items] { items.ShowMoveControl(); };
+  commands.CreateDesktopShortcut = [&items] { items.CreateDesktopShortcut(); };
 }
 
 void MainWindow::ConnectRightClicks() {
@@ -172,6 +230,7 @@ void MainWindow::DressMainWindow() {
   commands.SetSkin = [this] { RunSkinCommand(); };
   commands.ExitProgram = [this] { ExitProgram(); };
   commands.ShowMainWindow = [this] { ShowMainWindow(); };
+  FillItemMenuCommands(commands);
   FillCommandMenus(*objects_, commands);
   MoveToRightEdge();
 }

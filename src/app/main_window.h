@@ -11,6 +11,7 @@
 #include "app/program_objects.h"
 #include "organize/category_commands.h"
 #include "organize/command_context.h"
+#include "organize/item_commands.h"
 #include "organize/section_commands.h"
 #include "settings/settings_file.h"
 #include "store/link_store.h"
@@ -23,10 +24,13 @@ class QTimer;
 
 namespace marvolt {
 
+struct MenuCommands;
+
 namespace widgets {
 class ItemList;
 class RollDownMenu;
 class SpinControl;
+class PageMarker;
 }  // namespace widgets
 
 class MainWindow : public QWidget {
@@ -62,6 +66,7 @@ class MainWindow : public QWidget {
   views::LinkViews& Views() { return *views_; }
   CategoryCommands& Categories() { return *categories_; }
   SectionCommands& Sections() { return *sections_; }
+  ItemCommands& Items() { return *items_; }
   ClickedIndexes& Clicked() { return clicked_; }
   store::LinkStore& Store() { return 数据库连接1; }
   const SettingsFile& Settings() const { return settings_; }
@@ -89,6 +94,8 @@ class MainWindow : public QWidget {
   void BuildViews();
   void BuildCommands();
   void ConnectRightClicks();
+  void ConnectItemCommands();
+  void FillItemMenuCommands(MenuCommands& commands);
 
   // The creation sequence, step by step
   void RestoreWindowSize();
@@ -117,6 +124,9 @@ class MainWindow : public QWidget {
   ClickedIndexes clicked_;
   std::unique_ptr<CategoryCommands> categories_;
   std::unique_ptr<SectionCommands> sections_;
+  std::unique_ptr<ItemCommands> items_;
+  std::unique_ptr<platform::Shell> ownShell_;
+  std::unique_ptr<platform::PagePicker> ownPicker_;
   // The store's key derivation is slow; it runs while the window is dressed.
   std::future<bool> pendingConnect_;
   bool created_ = false;
@@ -126,7 +136,7 @@ class MainWindow : public QWidget {
   QTabBar* 高级选择夹1 = nullptr;
   widgets::RollDownMenu* 卷帘式菜单1 = nullptr;
   widgets::ItemList* 超级列表框1 = nullptr;
-  QLabel* 图片框1 = nullptr;
+  widgets::PageMarker* 图片框1 = nullptr;
   widgets::SpinControl* 调节器1 = nullptr;
   QLabel* 标签1_呼出窗口 = nullptr;
   QLabel* 超级链接框1 = nullptr;

@@ -11,7 +11,9 @@ class Questions;
 struct ProgramObjects;
 namespace platform {
 class WindowControl;
-}
+class Shell;
+class PagePicker;
+}  // namespace platform
 
 struct StartWaits {
   // Creation step 4 (messages keep running), step 9 (blocking) and the
@@ -26,6 +28,10 @@ struct MainWindowEnv {
   StartWaits waits;
   Questions* questions = nullptr;
   platform::WindowControl* windowControl = nullptr;
+  // The desktop's shell and the window picker of the page capture; the
+  // window makes the real ones when none are given.
+  platform::Shell* shell = nullptr;
+  platform::PagePicker* picker = nullptr;
   // The skinned layer's process-wide objects; the window makes its own when
   // none are given.
   ProgramObjects* objects = nullptr;

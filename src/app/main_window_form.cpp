@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "widgets/item_list.h"
+#include "widgets/page_marker.h"
 #include "widgets/roll_down_menu.h"
 #include "widgets/spin_control.h"
 
@@ -31,11 +32,9 @@ void MainWindow::BuildForm() {
   超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
   超级列表框1->setGeometry(16, 110, 208, 336);
 
-  图片框1 = new QLabel(QStringLiteral("V"), this);
+  图片框1 = new widgets::PageMarker(this);
   图片框1->setObjectName(QStringLiteral("图片框1"));
   图片框1->setGeometry(13, 40, 34, 34);
-  图片框1->setAlignment(Qt::AlignCenter);
-  图片框1->setCursor(Qt::PointingHandCursor);
 
   调节器1 = new widgets::SpinControl(this);
   调节器1->setObjectName(QStringLiteral("调节器1"));

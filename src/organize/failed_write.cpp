@@ -6,8 +6,10 @@
 
 namespace marvolt {
 
-void ReportFailedWrite(const CommandContext& context) {
-  context.questions.Message(QString::fromStdString(context.store.LastError()), QStringLiteral("错误"), box::kOk);
+void ReportFailedWrite(const CommandContext& context, const QString& whatFailed) {
+  const QString engine = QString::fromStdString(context.store.LastError());
+  const QString text = whatFailed.isEmpty() ? engine : whatFailed + QLatin1Char('\n') + engine;
+  context.questions.Message(text, QStringLiteral("错误"), box::kOk);
   context.views.ReloadAll();
 }
 
