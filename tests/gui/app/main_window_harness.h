@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "platform/window_control.h"
 #include "skin/skin_animation.h"
+#include "recording_shell.h"
+#include "scripted_picker.h"
 #include "scripted_questions.h"
 #include "store_fixture.h"
 
@@ -42,6 +44,8 @@ class MainWindowHarness {
     env.waits = StartWaits{std::chrono::milliseconds(0), std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
     env.questions = &questions;
     env.windowControl = windowControl.get();
+    env.shell = &shell;
+    env.picker = &picker;
     env.endProgram = [this] { ++endCalls; };
     window = std::make_unique<MainWindow>(env);
     if (show) window->show();
@@ -59,6 +63,8 @@ class MainWindowHarness {
 
   QTemporaryDir dir;
   ScriptedQuestions questions;
+  RecordingShell shell;
+  ScriptedPicker picker;
   std::unique_ptr<platform::WindowControl> windowControl = platform::CreateWindowControl();
   std::unique_ptr<MainWindow> window;
   int endCalls = 0;

@@ -65,7 +65,8 @@ class MainWindowStartTest : public QObject {
     QCOMPARE(!control->isHidden(), visible);
     QCOMPARE(Tabs(w)->count(), 1);
     QCOMPARE(Tabs(w)->tabText(0), QStringLiteral("分要"));
-    QCOMPARE(Marker(w)->text(), QStringLiteral("V"));
+    // The marker shows its 32 x 32 picture.
+    QCOMPARE(Marker(w)->pixmap().size(), QSize(32, 32));
   }
 
   void aboutWindowShowsTheContactData() {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "form_controls.h"
+#include "page_window_driver.h"
 #include "main_window_harness.h"
 #include "store/link_store.h"
 #include "view_contents.h"
@@ -103,6 +104,66 @@ class FailedWritesTest : public QObject {
     // The section that was open is open again, with its rows.
     QCOMPARE(w.Views().CurrentSection(), QStringLiteral("二"));
     QCOMPARE(RowTexts(*List(w)), QStringList({"二-项目"}));
+  }
+
+  void aRefusedItemWriteIsReportedAndUndoneOnScreen_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("lead");  // the command's own words before the engine's
+    QTest::newRow("drop") << "drop" << "insert on 项目表" << "";
+    QTest::newRow("paste") << "paste" << "insert on 项目表" << "";
+    QTest::newRow("add web address") << "add web address" << "insert on 项目表" << "数据失败";
+    QTest::newRow("edit") << "edit" << "update on 项目表" << "修改失败";
+    QTest::newRow("delete") << "delete" << "delete on 项目表" << "";
+    QTest::newRow("move up") << "move up" << "update on 项目表" << "";
+  }
+  void aRefusedItemWriteIsReportedAndUndoneOnScreen() {
+    QFETCH(QString, command);
+    QFETCH(QString, refused);
+    QFETCH(QString, lead);
+    MainWindowHarness h;
+    StoreContent content = TwoCategories();
+    content.items.push_back({"甲", "二", "第二项", "https://y/", 2});
+    QVERIFY(h.WriteStoreFile(content));
+    {
+      store::LinkStore direct;
+      QVERIFY(direct.Connect(h.StorePath(), kStorePassword));
+      QVERIFY(direct.Execute({"create trigger refuse before " + refused.toStdString() +
+                                  " begin select raise(abort, '磁盘已满'); end",
+                              {}}));
+    }
+    MainWindow& w = h.Start();
+    Groups(w)->SetCurrentGroup(1);
+    List(w)->SelectRow(1);
+    const auto rowsBefore = AllRows(h);
+    const QStringList listBefore = RowTexts(*List(w));
+    h.questions.messageAnswers = {box::kAnswerOk};
+    PageWindowDriver driver([](QDialog& window) {
+      FillPageWindow(window, QStringLiteral("新标题"), QStringLiteral("https://z/"), QStringLiteral("注"));
+      PressPageWindowButton(window);
+    });
+    QTemporaryDir files;
+    const QString dropped = files.filePath(QStringLiteral("d.txt"));
+    QFile(dropped).open(QIODevice::WriteOnly);
+    if (command == "drop") w.Items().AddDroppedFiles({dropped});
+    if (command == "paste") {
+      w.Items().CopyItem();
+      w.Items().PasteItem();
+    }
+    if (command == "add web address") w.Items().AddWebAddress();
+    if (command == "edit") w.Items().EditItem();
+    if (command == "delete") w.Items().DeleteItem();
+    if (command == "move up") w.Items().MoveItemUp();
+
+    QCOMPARE(AllRows(h), rowsBefore);
+    QStringList reports;
+    for (const AskedMessage& m : h.questions.messages) {
+      if (m.text.contains(QStringLiteral("磁盘已满"))) reports << m.text;
+    }
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(lead.isEmpty() || reports[0].startsWith(lead + QLatin1Char('\n')), qPrintable(reports[0]));
+    QCOMPARE(w.Views().CurrentSection(), QStringLiteral("二"));
+    QCOMPARE(RowTexts(*List(w)), listBefore);
   }
 };
 
