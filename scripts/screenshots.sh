@@ -81,3 +81,6 @@ program_scene main-window-command-menu command-menu
 program_scene main-window-section-menu section-menu
 program_scene main-window-30-categories many-categories
 program_scene main-window-25-sections many-sections
+program_scene main-window-three-dropped three-dropped
+program_scene main-window-item-menu item-menu
+program_scene main-window-move-control move-control

@@ -1,12 +1,15 @@
 // Shows the real main window from a program directory and, for a scene, opens
 // one of its menus the way a user does, so a screenshot can be taken:
 //   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
-//                      |many-categories|many-sections
-// The last two first add 30 long-named categories or 25 sections to the
-// store. It runs until it is killed.
+//                      |many-categories|many-sections|three-dropped|item-menu
+//                      |move-control
+// many-categories and many-sections first add 30 long-named categories or 25
+// sections to the store; three-dropped drops a document, a folder and a
+// program of its own onto the open section. It runs until it is killed.
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include "skin/skin_geometry.h"
 #include "store/catalogue.h"
 #include "store/link_store.h"
+#include "widgets/item_list.h"
 #include "widgets/roll_down_menu.h"
 
 namespace {
@@ -59,6 +63,19 @@ bool AddRows(const QString& dir, const QString& scene) {
   return store.ExecuteAll(rows);
 }
 
+// A document, a folder and a program to drop, made in the program directory.
+QStringList MakeDropFiles(const QString& dir) {
+  const QString folder = dir + QStringLiteral("/我的文件");
+  QDir().mkpath(folder + QStringLiteral("/旅行照片"));
+  QFile report(folder + QStringLiteral("/年度报告.pdf"));
+  if (report.open(QIODevice::WriteOnly)) report.write("%PDF-1.4\n");
+  const QString tool = folder + QStringLiteral("/备份工具.sh");
+  QFile script(tool);
+  if (script.open(QIODevice::WriteOnly)) script.write("#!/bin/sh\n");
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return {folder + QStringLiteral("/年度报告.pdf"), folder + QStringLiteral("/旅行照片"), tool};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +83,8 @@ int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: organizer_showcase PROGRAM_DIR "
-                 "main|second-group|command-menu|section-menu|many-categories|many-sections\n");
+                 "main|second-group|command-menu|section-menu|many-categories|many-sections|three-dropped|"
+                 "item-menu|move-control\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -103,6 +121,20 @@ int main(int argc, char** argv) {
     });
   } else if (scene == QLatin1String("second-group")) {
     groups->SetCurrentGroup(1);
+  } else if (scene == QLatin1String("three-dropped")) {
+    QTimer::singleShot(300, [&window, dir] { window.Items().AddDroppedFiles(MakeDropFiles(dir)); });
+  } else if (scene == QLatin1String("item-menu") || scene == QLatin1String("move-control")) {
+    QTimer::singleShot(400, [&window, &objects, scene] {
+      auto* list = window.findChild<marvolt::widgets::ItemList*>(QStringLiteral("超级列表框1"));
+      list->SelectRow(1);
+      if (scene == QLatin1String("move-control")) {
+        window.Items().ShowMoveControl();
+        return;
+      }
+      const QRect row = list->visualRect(list->model()->index(1, 0));
+      QCursor::setPos(list->viewport()->mapToGlobal(row.center()));
+      objects.ItemMenu.PopupAt(list);
+    });
   } else if (scene == QLatin1String("section-menu")) {
     QTimer::singleShot(400, [&, groups] {
       window.Clicked().ClickedSectionIndex = 1;
