@@ -22,6 +22,9 @@ namespace {
 // Inserts wait this long at most before they are written together: one
 // commit per file would make a drop of a thousand files take seconds.
 constexpr qint64 kDropFlushMs = 100;
+// Messages run between files, but no more often than a screen refreshes:
+// each run repaints the grown list, which would cost more than the files.
+constexpr qint64 kDropMessagesMs = 15;
 
 const QString kDefaultNote = QStringLiteral("无");
 
@@ -82,12 +85,17 @@ void ItemCommands::AddDroppedFiles(const QStringList& paths) {
   c_.store.Close();
   target.rows = c_.views.RowCount();
   target.sinceFlush.start();
+  QElapsedTimer sinceMessages;
+  sinceMessages.start();
   for (const QString& path : paths) {
     if (path.isEmpty()) continue;
     AddDroppedPath(target, path);
     if (target.failed) return;
     // The window keeps painting and answering during a long drop.
-    if (env_.letMessagesRun) env_.letMessagesRun();
+    if (sinceMessages.elapsed() >= kDropMessagesMs && env_.letMessagesRun) {
+      env_.letMessagesRun();
+      sinceMessages.restart();
+    }
     if (target.sinceFlush.elapsed() >= kDropFlushMs && !FlushDrop(target)) return;
   }
   (void)FlushDrop(target);

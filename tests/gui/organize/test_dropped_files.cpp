@@ -220,8 +220,9 @@ class DroppedFilesTest : public QObject {
     QVERIFY(h.WriteStoreFile(SectionWith({})));
     MainWindow& w = h.Start();
     QTemporaryDir files;
+    // Enough files that the drop lets messages run on the way.
     QStringList paths;
-    for (int i = 0; i < 5; ++i) paths << WriteFile(files, QStringLiteral("f%1.txt").arg(i));
+    for (int i = 0; i < 3000; ++i) paths << WriteFile(files, QStringLiteral("f%1.txt").arg(i));
     int runs = 0;
     QTimer switcher;
     QObject::connect(&switcher, &QTimer::timeout, [&] {
@@ -230,9 +231,10 @@ class DroppedFilesTest : public QObject {
     switcher.start(0);
     w.Items().AddDroppedFiles(paths);
     switcher.stop();
+    QVERIFY(runs > 0);
     QCOMPARE(w.Views().CurrentSection(), QStringLiteral("B"));
     QCOMPARE(List(w)->RowCount(), 0);
-    QCOMPARE(StoredA(h).size(), size_t(5));
+    QCOMPARE(StoredA(h).size(), size_t(3000));
     QCOMPARE(ReadRows(h.StorePath(), "select * from 项目表 where 栏目名='B'", {"项目名"}).size(), size_t(0));
   }
 };
