@@ -249,8 +249,9 @@ class Search {
   std::optional<DocumentAnswer> Read(AtspiAccessible* document) {
     if (!Arm(document)) return std::nullopt;
     Failure nameFailure;
-    DocumentAnswer answer{DocumentAnswer::Kind::Document, TakeText(atspi_accessible_get_name(document, nameFailure.Out())),
-                          {}};
+    DocumentAnswer answer;
+    answer.kind = DocumentAnswer::Kind::Document;
+    answer.title = TakeText(atspi_accessible_get_name(document, nameFailure.Out()));
     if (!Answered()) return std::nullopt;
     if (!Arm(document)) return std::nullopt;
     Failure attributesFailure;
