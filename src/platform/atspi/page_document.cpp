@@ -312,8 +312,6 @@ class Search {
 
 }  // namespace
 
-PageDocuments::PageDocuments() { BusJoined(); }
-
 DocumentAnswer PageDocuments::Find(uint32_t pid, const QString& windowTitle, const QPoint& screenPos,
                                    std::chrono::steady_clock::time_point deadline) {
   using Kind = DocumentAnswer::Kind;

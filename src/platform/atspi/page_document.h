@@ -26,13 +26,10 @@ struct DocumentAnswer {
 
 class PageDocuments {
  public:
-  // Starts joining the bus in the background; the first Find waits for it
-  // until its deadline.
-  PageDocuments();
-
   // The document shown in the window titled windowTitle of process pid;
   // screenPos (root window pixels) chooses between documents shown side by
-  // side.
+  // side. The first call joins the bus, in the background, and waits for
+  // that until its deadline.
   DocumentAnswer Find(uint32_t pid, const QString& windowTitle, const QPoint& screenPos,
                       std::chrono::steady_clock::time_point deadline);
 
