@@ -1,7 +1,8 @@
 #pragma once
-// What the picker's tests point at: windows of other processes (a Qt
+// What tests of page capture point at: windows of other processes (a Qt
 // window, xterm, Chromium), a page server on the loopback address, and X
-// properties set on those windows from this process.
+// properties set on those windows from this process. OtherWindow needs
+// PICKER_TEST_WINDOW, the path of picker_test_window.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,6 +101,7 @@ class Program {
   QProcess process;
 };
 
+#ifdef PICKER_TEST_WINDOW
 // A Qt window of another process (picker_test_window), with its X id.
 class OtherWindow : public Program {
  public:
@@ -116,6 +118,7 @@ class OtherWindow : public Program {
   QRect place_;
   xcb_window_t id_ = XCB_NONE;
 };
+#endif
 
 // Answers every GET of one path with one HTML page, on 127.0.0.1.
 class PageServer {
