@@ -57,12 +57,18 @@ Destination DestinationIn(const QString& folder, const QString& name, const QStr
   return result;
 }
 
+struct LauncherLines {
+  QStringList lines{QStringLiteral("[Desktop Entry]")};
+  void Add(const char* key, const QString& value) {
+    lines << QString::fromLatin1(key) + u'=' + desktop_entry::EscapeValue(value);
+  }
+  QString Text() const { return lines.join(u'\n') + u'\n'; }
+};
+
 QString Launcher(const QString& name, const QString& path) {
   const AddressTarget target = ResolveAddress(path);
-  QStringList lines{QStringLiteral("[Desktop Entry]")};
-  auto add = [&lines](const char* key, const QString& value) {
-    lines << QString::fromLatin1(key) + u'=' + desktop_entry::EscapeValue(value);
-  };
+  LauncherLines launcher;
+  auto add = [&launcher](const char* key, const QString& value) { launcher.Add(key, value); };
   switch (target.kind) {
     case AddressTarget::Kind::Executable:
     case AddressTarget::Kind::CommandLine:
@@ -88,7 +94,26 @@ QString Launcher(const QString& name, const QString& path) {
     case AddressTarget::Kind::None:
       return {};
   }
-  return lines.join(u'\n') + u'\n';
+  return launcher.Text();
+}
+
+// Replaces the destination with the text and marks it executable for its
+// owner: desktops run only such launchers.
+LauncherWrite WriteLauncherFile(const QString& path, const QString& text) {
+  const std::string file = LocalBytes(path);
+  struct stat existing {};
+  const bool exists = ::stat(file.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return LauncherWrite::Failed;
+  const std::optional<mode_t> mode =
+      exists ? std::optional<mode_t>((existing.st_mode & 07777) | S_IXUSR) : std::nullopt;
+  if (!whole_file::Replace(file, text.toUtf8().toStdString(), mode)) return LauncherWrite::Failed;
+  if (!exists) {
+    struct stat written {};
+    if (::stat(file.c_str(), &written) != 0 || ::chmod(file.c_str(), (written.st_mode & 07777) | S_IXUSR) != 0) {
+      return LauncherWrite::Failed;
+    }
+  }
+  return LauncherWrite::Written;
 }
 
 }  // namespace
@@ -119,22 +144,20 @@ LauncherWrite WriteLocalLauncher(const QString& folder, const QString& name, con
   if (destination.status != LauncherWrite::Written) return destination.status;
   const QString text = Launcher(name, path);
   if (text.isEmpty()) return LauncherWrite::Failed;
+  return WriteLauncherFile(destination.path, text);
+}
 
-  const std::string file = LocalBytes(destination.path);
-  struct stat existing {};
-  const bool exists = ::stat(file.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) return LauncherWrite::Failed;
-  // Desktops run only launchers marked executable by their owner.
-  const std::optional<mode_t> mode =
-      exists ? std::optional<mode_t>((existing.st_mode & 07777) | S_IXUSR) : std::nullopt;
-  if (!whole_file::Replace(file, text.toUtf8().toStdString(), mode)) return LauncherWrite::Failed;
-  if (!exists) {
-    struct stat written {};
-    if (::stat(file.c_str(), &written) != 0 || ::chmod(file.c_str(), (written.st_mode & 07777) | S_IXUSR) != 0) {
-      return LauncherWrite::Failed;
-    }
-  }
-  return LauncherWrite::Written;
+LauncherWrite WriteProgramLauncher(const QString& folder, const QString& name, const QString& program,
+                                   const QString& icon) {
+  const Destination destination = DestinationIn(folder, name, QStringLiteral(".desktop"));
+  if (destination.status != LauncherWrite::Written) return destination.status;
+  LauncherLines launcher;
+  launcher.Add("Type", QStringLiteral("Application"));
+  launcher.Add("Name", name);
+  launcher.Add("Exec", desktop_entry::JoinExec({program}));
+  launcher.Add("Path", QFileInfo(program).absolutePath());
+  if (!icon.isEmpty()) launcher.Add("Icon", icon);
+  return WriteLauncherFile(destination.path, launcher.Text());
 }
 
 LauncherWrite WriteInternetShortcut(const QString& folder, const QString& name, const QString& address) {

@@ -10,6 +10,8 @@ namespace marvolt::platform {
 // arguments when it has any; names in code page 936. Empty when the file
 // cannot be read or has no plain target path.
 std::optional<QString> WindowsShortcutTarget(const QString& lnkPath);
+// Its target path alone, without the arguments.
+std::optional<QString> WindowsShortcutPath(const QString& lnkPath);
 
 // A freedesktop launcher (.desktop): its Exec= command line without field
 // codes (%f %u %F %U ...), or its URL= for Type=Link. Empty when it has
@@ -31,6 +33,12 @@ enum class LauncherWrite { Written, UnsafeName, Failed };
 // through a symbolic link of that name), ".", "..", one with a NUL, or an
 // empty one, writes nothing.
 LauncherWrite WriteLocalLauncher(const QString& folder, const QString& name, const QString& path);
+
+// Writes folder/<name>.desktop that starts the program in its own folder
+// (Path=, since it may read files by bare name), with that icon; made
+// executable; names are checked as above.
+LauncherWrite WriteProgramLauncher(const QString& folder, const QString& name, const QString& program,
+                                   const QString& icon);
 
 // Sets key "url" in [InternetShortcut] of folder/<name>.url; the rest of an
 // existing file is kept. Names are checked as above.

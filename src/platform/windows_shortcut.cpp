@@ -77,6 +77,18 @@ StringValue Utf8String(const LnkFile& file, SizeGetter sizeOf, ValueGetter value
   return result;
 }
 
+// The local path, else the network path; empty when it has neither.
+std::optional<QString> TargetPath(const LnkFile& file) {
+  StringValue target =
+      Utf8String(file, liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path);
+  if (!target.ok) return std::nullopt;
+  if (!target.present || target.text.isEmpty()) {
+    target = Utf8String(file, liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path);
+    if (!target.ok || !target.present || target.text.isEmpty()) return std::nullopt;
+  }
+  return target.text;
+}
+
 }  // namespace
 
 std::optional<QString> WindowsShortcutTarget(const QString& lnkPath) {
@@ -85,18 +97,20 @@ std::optional<QString> WindowsShortcutTarget(const QString& lnkPath) {
   LnkFile file;
   if (!file.Open(QFile::encodeName(lnkPath))) return std::nullopt;
 
-  StringValue target =
-      Utf8String(file, liblnk_file_get_utf8_local_path_size, liblnk_file_get_utf8_local_path);
-  if (!target.ok) return std::nullopt;
-  if (!target.present || target.text.isEmpty()) {
-    target = Utf8String(file, liblnk_file_get_utf8_network_path_size, liblnk_file_get_utf8_network_path);
-    if (!target.ok || !target.present || target.text.isEmpty()) return std::nullopt;
-  }
+  const std::optional<QString> target = TargetPath(file);
+  if (!target) return std::nullopt;
   const StringValue arguments = Utf8String(file, liblnk_file_get_utf8_command_line_arguments_size,
                                            liblnk_file_get_utf8_command_line_arguments);
   if (!arguments.ok) return std::nullopt;
-  if (arguments.present && !arguments.text.isEmpty()) return target.text + u' ' + arguments.text;
-  return target.text;
+  if (arguments.present && !arguments.text.isEmpty()) return *target + u' ' + arguments.text;
+  return target;
+}
+
+std::optional<QString> WindowsShortcutPath(const QString& lnkPath) {
+  if (!QFileInfo(lnkPath).isFile()) return std::nullopt;
+  LnkFile file;
+  if (!file.Open(QFile::encodeName(lnkPath))) return std::nullopt;
+  return TargetPath(file);
 }
 
 }  // namespace marvolt::platform
