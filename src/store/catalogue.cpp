@@ -56,6 +56,8 @@ Statement SearchItems(Text text) {
       {pattern, pattern});
 }
 
+Statement ItemPlaces() { return Make("select 项目名, 栏目名, 分类名, 项目路径 from 项目表"); }
+
 // Categories
 
 Statement InsertCategory(Text category) { return Make("insert into 分类表 (分类名) values (?)", {category}); }

@@ -26,6 +26,9 @@ Statement SelectItem(Text category, Text section, Text name);  // ... and 项目
 // Items whose name or address holds the text as a literal fragment ("%" and
 // "_" in it match themselves).
 Statement SearchItems(Text text);
+// Every item's name, section, category and address, in that column order and
+// in the order SearchItems scans (for LinkStore::Scan).
+Statement ItemPlaces();
 
 // Categories
 Statement InsertCategory(Text category);

@@ -350,6 +350,29 @@ bool LinkStore::Open(const Statement& query) {
   return true;
 }
 
+bool LinkStore::Scan(const Statement& query, const std::function<void(const ScanRow&)>& visit) {
+  auto fail = [this](std::string message) {
+    impl_->lastError = std::move(message);
+    if (impl_->reporter) impl_->reporter(impl_->lastError);
+    return false;
+  };
+  if (!impl_->db || !impl_->attached) return fail("the record set has no connection");
+  StatementHandle stmt;
+  std::string error;
+  if (!Prepare(impl_->db.get(), query, stmt, error)) return fail(std::move(error));
+  const ScanRow row(stmt.get());
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) visit(row);
+  if (rc != SQLITE_DONE) return fail(impl_->EngineMessage());
+  return true;
+}
+
+std::string_view ScanRow::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (text == nullptr) return {};
+  return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 void LinkStore::Close() { impl_->records.Clear(); }
 bool LinkStore::IsOpen() const { return impl_->records.IsOpen(); }
 

@@ -12,6 +12,7 @@
 #include "store/statement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace marvolt::store {
 
@@ -31,6 +32,18 @@ enum class ConnectFailure {
 // The failure in plain Chinese, for the line under "数据库连接失败!"; empty
 // for kNone.
 std::string FailureReason(ConnectFailure failure);
+
+// The row a Scan stands on: its columns in the query's order.
+class ScanRow {
+ public:
+  explicit ScanRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  // The column's value as text (NULL gives "", numbers their digits);
+  // valid until the visitor returns.
+  std::string_view Text(int column) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
 
 class LinkStore {
  public:
@@ -75,6 +88,13 @@ class LinkStore {
   bool Open(const Statement& query);
   void Close();
   bool IsOpen() const;
+
+  // Runs a query and hands each row to visit as the engine reads it,
+  // holding no result: for queries over the whole store that keep few of
+  // their rows. The record set stays as it was; the visitor must not use
+  // the store. On an engine error the reporter gets the engine's message, as
+  // for Open, and the result is false (rows visited before it stay visited).
+  bool Scan(const Statement& query, const std::function<void(const ScanRow&)>& visit);
 
   int RecordCount() const;
   bool MoveFirst();
