@@ -40,6 +40,7 @@ TEST_PACKAGES=(
   dbus-daemon                 # dbus-run-session: a private session bus for the shell tests
   at-spi2-core                # the accessibility bus and registry the page picker asks
   chromium                    # a real browser page for the page picker
+  python3                     # scripts/screenshots.sh: the page server of the capture scene
   firefox-esr                 # the other browser: its page address has another name
   xterm                       # a plain X window whose title is COMPOUND_TEXT
 )

@@ -84,3 +84,91 @@ program_scene main-window-25-sections many-sections
 program_scene main-window-three-dropped three-dropped
 program_scene main-window-item-menu item-menu
 program_scene main-window-move-control move-control
+
+# The AddPageWindow filled by a real capture: a page on a loopback server in
+# Chromium on the left, the main window on the right, its marker dragged onto
+# the page by xdotool. Chromium and the organizer meet on the accessibility
+# bus of a D-Bus session of the scene's own.
+capture_scene() {
+  local name="$1" dir page profile log bus port="" window frame dialog="" i
+  dir="$(mktemp -d)"
+  page="$(mktemp -d)"
+  profile="$(mktemp -d)"
+  log="$(mktemp)"
+  cp -r "$BUILD_DIR/ship/." "$dir/"
+  cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
+  cat >"$page/index.html" <<'HTML'
+<!doctype html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>蓝鲸收藏夹 - 使用帮助</title>
+<style>body{font-family:"WenQuanYi Zen Hei",sans-serif;margin:32px;color:#234}
+h1{color:#1d6fb8}p{line-height:1.7}</style></head>
+<body><h1>蓝鲸收藏夹</h1>
+<p>把左边的蓝鲸图标拖到这个网页上放开，网页的标题和网址就会填进"添加网页"窗口。</p>
+<p>按"添加"后，网页就保存在当前栏目里。</p></body></html>
+HTML
+  bus="$(dbus-daemon --session --fork --print-address=1 --print-pid=1)"
+  pids+=("$(sed -n 2p <<<"$bus")")
+  local -x DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
+
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$page" 0 >"$log" 2>&1 &
+  local server=$!
+  pids+=("$server")
+  for i in $(seq 1 100); do
+    port="$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)"
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "the page server did not start" >&2; return 1; }
+
+  # Nothing but the loopback page: every other request goes to a proxy
+  # that is not there. Web contents join the accessibility tree only with
+  # the renderer flag and the environment variable.
+  # Its sandbox refuses to run as root; --test-type keeps the warning about
+  # that off the page.
+  local root_flags=()
+  [ "$(id -u)" -eq 0 ] && root_flags=(--no-sandbox --test-type)
+  # No translation offered over the Chinese page.
+  mkdir -p "$profile/Default"
+  echo '{"translate":{"enabled":false}}' >"$profile/Default/Preferences"
+  ACCESSIBILITY_ENABLED=1 chromium --user-data-dir="$profile" --no-first-run --no-default-browser-check \
+    --password-store=basic --disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9 \
+    --force-renderer-accessibility \
+    --window-position=0,0 --window-size=560,740 "${root_flags[@]}" \
+    "http://127.0.0.1:$port/" >/dev/null 2>&1 &
+  local browser=$!
+  pids+=("$browser")
+  "$ORGANIZER_SHOWCASE" "$dir" main >/dev/null 2>&1 &
+  local organizer=$!
+  pids+=("$organizer")
+
+  window="$(timeout 20 xdotool search --sync --onlyvisible --classname kavrin | head -n 1)" || true
+  timeout 30 xdotool search --sync --onlyvisible --name '蓝鲸收藏夹' >/dev/null || true
+  # The page's accessibility tree comes a moment after its title.
+  sleep 3
+  if [ -n "$window" ]; then
+    # Press on the marker (34 x 34 at 13, 40 of the main window), move to
+    # the page in small steps, rest, release.
+    frame="$(xdotool getwindowgeometry --shell "$window")"
+    local x0=$(($(sed -n 's/^X=//p' <<<"$frame") + 30)) y0=$(($(sed -n 's/^Y=//p' <<<"$frame") + 57)) x1=280 y1=420
+    local gesture=(mousemove "$x0" "$y0" sleep 0.3 mousedown 1 sleep 0.3)
+    for i in $(seq 1 20); do
+      gesture+=(mousemove $((x0 + (x1 - x0) * i / 20)) $((y0 + (y1 - y0) * i / 20)) sleep 0.03)
+    done
+    gesture+=(sleep 0.3 mouseup 1)
+    xdotool "${gesture[@]}"
+    dialog="$(timeout 15 xdotool search --sync --onlyvisible --name '^添加网页$' | head -n 1)" || true
+    # Centred on the main window it would hide it: moved, as a user would,
+    # to sit between the page and the main window.
+    [ -n "$dialog" ] && xdotool windowmove "$dialog" 170 281
+    sleep 1
+  fi
+  import -window root "$OUT_DIR/$name.png"
+  echo "$OUT_DIR/$name.png"
+
+  kill "$organizer" "$browser" "$server" 2>/dev/null || true
+  wait "$organizer" "$browser" "$server" 2>/dev/null || true
+  kill "$(sed -n 2p <<<"$bus")" 2>/dev/null || true
+  rm -rf "$dir" "$page" "$profile" "$log"
+}
+capture_scene add-page-capture
