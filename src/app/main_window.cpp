@@ -15,6 +15,8 @@
 #include "app/command_menus.h"
 #include "organize/add_page_window.h"
 #include "organize/questions.h"
+#include "organize/search_commands.h"
+#include "organize/search_window.h"
 #include "platform/memory_trim.h"
 #include "platform/page_picker.h"
 #include "platform/shell.h"
@@ -296,7 +298,14 @@ void MainWindow::RunSkinCommand() {
   }
 }
 
-void MainWindow::OpenSearch() {}
+void MainWindow::OpenSearch() {
+  if (!env_.questions) return;
+  const CommandContext context{数据库连接1, *views_, *env_.questions, clicked_,
+                               [this](bool onTop) { SetAlwaysOnTop(onTop); }};
+  SearchCommands search(context, SearchEnv{settings_, [this] { LetMessagesRun(); },
+                                           [this](SearchCommands& commands) { RunSearchWindow(commands, this); }});
+  search.OpenSearch();
+}
 
 void MainWindow::Fatal(const QString& message) {
   if (env_.questions) env_.questions->Message(message, QStringLiteral("信息："), box::kOk | box::kTaskModal);

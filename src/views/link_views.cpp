@@ -172,6 +172,12 @@ int LinkViews::ItemIcon(const QString& address) {
   return images_->Add(*icon);
 }
 
+QIcon LinkViews::AddressIcon(const QString& address) {
+  std::optional<QIcon> icon = icons_.PathIcon(address);
+  if (!icon) icon = icons_.FallbackIcon();
+  return icon.value_or(QIcon());
+}
+
 void LinkViews::CreateItemImageList(ItemList& list, QSize size, QColor background) {
   images_ = std::make_shared<ItemImageList>(size, background);
   list.SetImageList(images_);
@@ -228,6 +234,13 @@ void LinkViews::ShowEmptyList() { list_.setGeometry(0, 0, groups_.width(), group
 
 void LinkViews::ShowCurrentCategory() { OnTabChanged(tabs_.currentIndex()); }
 
+bool LinkViews::ShowCategory(const QString& name) {
+  const int index = int(CategoryNames().indexOf(name));
+  if (index < 0) return false;
+  tabs_.setCurrentIndex(index);
+  return true;
+}
+
 void LinkViews::AppendCategory(const QString& name) {
   tabs_.addTab(name);
   // Makes the new tab current; its (empty) sections are shown at once.
@@ -260,6 +273,16 @@ void LinkViews::AddSection(const QString& name) {
   PlaceListForGroup(groups_.CurrentGroup());
 }
 
+bool LinkViews::OpenSection(const QString& name) {
+  for (int i = 0; i < groups_.GroupCount(); ++i) {
+    if (groups_.GroupCaption(i) == name) {
+      groups_.SetCurrentGroup(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 void LinkViews::RemoveSection(int index) {
   groups_.RemoveGroup(index);
   if (groups_.GroupCount() == 0) {
@@ -282,6 +305,23 @@ void LinkViews::SwapSections(int a, int b) {
 }
 
 void LinkViews::SelectRow(int row) { list_.SelectRow(row); }
+
+int LinkViews::FindRow(const QString& text) const {
+  for (int row = 0; row < list_.RowCount(); ++row) {
+    if (list_.RowText(row).compare(text, Qt::CaseInsensitive) == 0) return row;
+  }
+  return -1;
+}
+
+void LinkViews::ShowRow(int row) {
+  if (row < 0 || row >= list_.RowCount()) {
+    list_.clearSelection();
+    list_.setCurrentIndex(QModelIndex());
+    return;
+  }
+  list_.SelectRow(row);
+  list_.scrollTo(list_.model()->index(row, 0));
+}
 
 int LinkViews::AppendItemRow(const QString& text, const QString& address, RowIcon icon) {
   int image = -1;

@@ -73,6 +73,9 @@ class LinkViews : public QObject {
   // address nor Files/w.ico gives one, 0 without an image list.
   int ItemIcon(const QString& address);
   void CreateItemImageList(ItemList& list, QSize size = QSize(32, 32), QColor background = Qt::white);
+  // The icon ItemIcon gives the address, for a list that keeps its own
+  // icons (the search results); the item image list is left alone.
+  QIcon AddressIcon(const QString& address);
   void ReloadItems();
   // Start-up: categories, the first category's sections, group 0 open.
   bool LoadAtStart();
@@ -89,6 +92,9 @@ class LinkViews : public QObject {
   void RemoveCategory(const QString& name, int neighbour);
   // Runs the tab change for the current tab: its sections, group 0 open.
   void ShowCurrentCategory();
+  // Makes the first tab captioned name current (its sections are shown when
+  // it was not current yet); false, changing nothing, when none is.
+  bool ShowCategory(const QString& name);
 
   // Section groups of the current category
   // Appends a group and opens it.
@@ -102,9 +108,17 @@ class LinkViews : public QObject {
   void ShowEmptyList();
   // The group-change placement of the list inside the roll-down menu.
   void PlaceListForGroup(int group);
+  // Opens the first group captioned name (its items are loaded when it was
+  // not open yet); false, changing nothing, when none is.
+  bool OpenSection(const QString& name);
 
   // Item rows of the open section
   void SelectRow(int row);
+  // The first row whose text equals text, letter case ignored; -1 for none.
+  int FindRow(const QString& text) const;
+  // Makes the row current and scrolls it into view; -1 leaves no row
+  // current or selected.
+  void ShowRow(int row);
   enum class RowIcon { WithFallback, ShellOnly, Web };
   // Appends a row with the icon of the address (ShellOnly: none when the
   // desktop gives none; Web: Files/w.ico's own picture); returns its index.
