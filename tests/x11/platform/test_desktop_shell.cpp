@@ -45,12 +45,32 @@ class DesktopShellTest : public QObject {
   QString At(const QString& name) const { return dir_.path() + u'/' + name; }
   QString OpenedLog() const { return At(QStringLiteral("opened.txt")); }
 
-  // Everything xdg-open has been given since the last call. A marker address
-  // opened last and waited for shows that every earlier open has arrived:
-  // the test never has to wait for something not to happen.
+  // Whether a run of the xdg-open stand-in has not ended yet. An open
+  // returns once its run has been executed, so a run not seen here has
+  // written its line.
+  bool StandInRunning() const {
+    const QByteArray script = QFile::encodeName(At(QStringLiteral("bin/xdg-open")));
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool isProcess = false;
+      entry.toUInt(&isProcess);
+      if (!isProcess) continue;
+      QFile cmdline(proc.filePath(entry) + QStringLiteral("/cmdline"));
+      if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(script)) return true;
+    }
+    return false;
+  }
+
+  // Everything xdg-open has been given since the last call. Runs started one
+  // after another may write in either order (a busy machine often swaps
+  // them), so a marker address opened last is not enough: the log is
+  // complete once the marker has arrived and no run is left. The test never
+  // has to wait for something not to happen.
   QStringList TakeOpened() {
     if (!shell_->OpenWithDefault(QStringLiteral("https://marker.example.com/"))) return {QStringLiteral("marker not opened")};
-    if (!QTest::qWaitFor([&] { return Lines(OpenedLog()).contains(QStringLiteral("https://marker.example.com/")); })) {
+    if (!QTest::qWaitFor([&] {
+          return Lines(OpenedLog()).contains(QStringLiteral("https://marker.example.com/")) && !StandInRunning();
+        })) {
       return {QStringLiteral("marker never arrived")};
     }
     QStringList lines = Lines(OpenedLog());
