@@ -18,6 +18,7 @@ RUN_PACKAGES=(
   adwaita-icon-theme                 # per-type item icons
   libatspi2.0-dev                    # src/platform/atspi: the browser page under the pointer
   libx11-dev                         # src/platform/x11: window titles in COMPOUND_TEXT
+  libxcb-keysyms1-dev                # src/platform/x11: the hotkey's letter to its keycodes
   rime-data-luna-pinyin              # src/text: the characters' pinyin readings, made into a
                                      # table at build time (luna_pinyin.dict.yaml)
 )
