@@ -1,9 +1,10 @@
 // Draws the images that ship beside the organizer and writes its fresh
 // settings file: make_assets OUTPUT_DIR
 // Produces OUTPUT_DIR/Files/w.ico, OUTPUT_DIR/Files/config.ini,
-// OUTPUT_DIR/menu_exit.png and OUTPUT_DIR/s.png.
+// OUTPUT_DIR/menu_exit.png, OUTPUT_DIR/s.png and OUTPUT_DIR/marvolt.png.
 // make_assets --marker PNG draws the page marker, which the organizer carries
-// built in rather than beside it.
+// built in rather than beside it; make_assets --program-icon PNG the
+// program's icon, which it carries built in as well.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -138,6 +139,65 @@ QImage DrawMarker() {
   return image;
 }
 
+// The program's icon, 256 x 256: a blue tile with a gold bookmark ribbon and
+// a white chain link. Bold shapes, so it still reads at tray size.
+QImage DrawProgramIcon() {
+  QImage image = Canvas(256);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF tile(10, 10, 236, 236);
+  QLinearGradient sea(0, 10, 0, 246);
+  sea.setColorAt(0, QColor(0x4A, 0x9B, 0xF0));
+  sea.setColorAt(1, QColor(0x17, 0x4A, 0xA6));
+  p.setPen(QPen(QColor(0x10, 0x36, 0x7E), 4));
+  p.setBrush(sea);
+  p.drawRoundedRect(tile, 52, 52);
+  // A soft sheen over the upper half.
+  QLinearGradient sheen(0, 10, 0, 128);
+  sheen.setColorAt(0, QColor(255, 255, 255, 70));
+  sheen.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sheen);
+  p.drawRoundedRect(QRectF(18, 16, 220, 112), 46, 46);
+  // The ribbon hangs from the top edge.
+  QPainterPath ribbon;
+  ribbon.moveTo(164, 8);
+  ribbon.lineTo(208, 8);
+  ribbon.lineTo(208, 100);
+  ribbon.lineTo(186, 82);
+  ribbon.lineTo(164, 100);
+  ribbon.closeSubpath();
+  QLinearGradient gold(164, 0, 208, 0);
+  gold.setColorAt(0, QColor(0xFF, 0xD2, 0x4A));
+  gold.setColorAt(1, QColor(0xF0, 0xA0, 0x1C));
+  p.setPen(QPen(QColor(0xB0, 0x6A, 0x08), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.setBrush(gold);
+  p.drawPath(ribbon);
+  // The chain link: two rounded links across the middle, the second one
+  // drawn over the first where they cross.
+  p.translate(116, 148);
+  p.rotate(-45);
+  const QRectF first(-96, -30, 110, 60);
+  const QRectF second(-14, -30, 110, 60);
+  auto link = [&p](const QRectF& r, const QColor& colour, double width) {
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 30, 30);
+  };
+  const QColor shade(0x0B, 0x2B, 0x66, 120);
+  p.save();
+  p.translate(4, 6);
+  link(first, shade, 24);
+  link(second, shade, 24);
+  p.restore();
+  link(first, Qt::white, 22);
+  link(second, Qt::white, 22);
+  // The first link passes over the second on its right half.
+  p.setClipRect(QRectF(-20, -60, 40, 60));
+  link(first, Qt::white, 22);
+  return image;
+}
+
 bool Save(const QImage& image, const QString& path, const char* format) {
   QImageWriter writer(path, format);
   if (writer.write(image)) return true;
@@ -150,13 +210,18 @@ bool Save(const QImage& image, const QString& path, const char* format) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--program-icon") {
+    const QString png = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(QFileInfo(png).absolutePath())) return 1;
+    return Save(DrawProgramIcon(), png, "png") ? 0 : 1;
+  }
   if (argc == 3 && QByteArray(argv[1]) == "--marker") {
     const QString png = QString::fromLocal8Bit(argv[2]);
     if (!QDir().mkpath(QFileInfo(png).absolutePath())) return 1;
     return Save(DrawMarker(), png, "png") ? 0 : 1;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR | make_assets --marker PNG\n");
+    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR | make_assets --marker PNG | make_assets --program-icon PNG\n");
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -164,6 +229,8 @@ int main(int argc, char** argv) {
   bool ok = Save(DrawLinkIcon(32), out + QStringLiteral("/Files/w.ico"), "ico");
   ok = Save(DrawMenuIcon(), out + QStringLiteral("/menu_exit.png"), "png") && ok;
   ok = Save(DrawSearchIcon(), out + QStringLiteral("/s.png"), "png") && ok;
+  // The desktop launcher's icon; the organizer carries the same one built in.
+  ok = Save(DrawProgramIcon(), out + QStringLiteral("/marvolt.png"), "png") && ok;
 
   const QString ini = out + QStringLiteral("/Files/config.ini");
   QFile::remove(ini);
@@ -175,5 +242,9 @@ int main(int argc, char** argv) {
   ok = write(key::kWindowHeight, "570") && ok;
   ok = write(key::kWindowWidth, "289") && ok;
   ok = write(key::kTrayIcon, "显示") && ok;
+  // A hotkey from the first start on: Ctrl+Alt+Q calls the window out.
+  ok = write(key::kHotkeyModifiers, "5") && ok;
+  ok = write(key::kHotkeyLetter, "81") && ok;
+  ok = write(key::kHotkeyText, "Ctrl+Alt+Q") && ok;
   return ok ? 0 : 1;
 }
