@@ -6,6 +6,7 @@
 #include "app/program_objects.h"
 #include "app/single_instance.h"
 #include "organize/qt_questions.h"
+#include "platform/global_hotkey.h"
 #include "platform/window_control.h"
 #include "widgets/first_frame_report.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   marvolt::ApplyProgramLook(env.programDir);
   env.questions = &questions;
   env.windowControl = windowControl.get();
+  // Released before the X connection closes, after the window has gone.
+  const auto hotkey = marvolt::platform::CreateGlobalHotkey();
+  env.hotkey = hotkey.get();
   env.endProgram = [] { QCoreApplication::exit(0); };
 
   marvolt::ProgramObjects objects;

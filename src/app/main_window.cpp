@@ -17,6 +17,7 @@
 #include "organize/questions.h"
 #include "organize/search_commands.h"
 #include "organize/search_window.h"
+#include "platform/global_hotkey.h"
 #include "platform/memory_trim.h"
 #include "platform/page_picker.h"
 #include "platform/shell.h"
@@ -91,6 +92,16 @@ void MainWindow::BuildCommands() {
   items_ = std::make_unique<ItemCommands>(context, std::move(items));
   ConnectRightClicks();
   ConnectItemCommands();
+  BuildDesktopCommands();
+}
+
+void MainWindow::BuildDesktopCommands() {
+  if (!env_.hotkey) ownHotkey_ = platform::CreateGlobalHotkey();
+  tray_ = std::make_unique<desktop::TrayIcon>(desktop::TrayEnv{settings_, *env_.questions, *时钟_内存优化,
+                                                               [this] { objects_->CommandMenu.PopupAt(this); }});
+  hotkeys_ = std::make_unique<desktop::HotkeyCommands>(desktop::HotkeyEnv{
+      env_.hotkey ? *env_.hotkey : *ownHotkey_, settings_, *env_.questions, *tray_, *this,
+      [this] { ShowMainWindow(); }, [this](bool onTop) { SetAlwaysOnTop(onTop); }, {}});
 }
 
 void MainWindow::ConnectItemCommands() {
@@ -156,7 +167,8 @@ bool MainWindow::RunCreationSequence() {
   SetAlwaysOnTop(true);
   PutListIntoRollDown();
   SleepBlocking(env_.waits.afterReparent);
-  // The hotkey and the online entry come in here.
+  if (hotkeys_) hotkeys_->RegisterHotkeyAtStart();
+  // The online entry comes in here.
   LetMessagesRun();
   LetMessagesRun();
   if (ended_) return false;
@@ -191,8 +203,8 @@ void MainWindow::StartConnectingToStore() {
 
 void MainWindow::DressMainWindow() {
   const QString skinPath = QString::fromStdString(settings_.ReadText(key::kSkinFile));
-  [[maybe_unused]] const std::string trayIcon = settings_.ReadText(key::kTrayIcon);
   // The tray icon, when the program has one, is placed here, before the skin.
+  if (tray_) tray_->PlaceTrayIconIfWanted();
   skin::SkinHost& host = objects_->SkinHost;
   host.SetCloseAnimation(skin::kCloseShrink);
   超级列表框1->SetHotTracking(true);
@@ -232,6 +244,8 @@ void MainWindow::DressMainWindow() {
   commands.SetSkin = [this] { RunSkinCommand(); };
   commands.ExitProgram = [this] { ExitProgram(); };
   commands.ShowMainWindow = [this] { ShowMainWindow(); };
+  if (tray_) commands.ToggleTrayIcon = [this] { tray_->ToggleTrayIconCommand(); };
+  if (hotkeys_) commands.OpenHotkeyWindow = [this] { hotkeys_->OpenHotkeyWindowCommand(); };
   FillItemMenuCommands(commands);
   FillCommandMenus(*objects_, commands);
   MoveToRightEdge();

@@ -9,6 +9,8 @@
 
 #include "app/main_window_env.h"
 #include "app/program_objects.h"
+#include "desktop/hotkey_commands.h"
+#include "desktop/tray_icon.h"
 #include "organize/category_commands.h"
 #include "organize/command_context.h"
 #include "organize/item_commands.h"
@@ -67,6 +69,9 @@ class MainWindow : public QWidget {
   CategoryCommands& Categories() { return *categories_; }
   SectionCommands& Sections() { return *sections_; }
   ItemCommands& Items() { return *items_; }
+  // The tray icon and the hotkey; both exist when the window has questions.
+  desktop::TrayIcon& Tray() { return *tray_; }
+  desktop::HotkeyCommands& Hotkeys() { return *hotkeys_; }
   ClickedIndexes& Clicked() { return clicked_; }
   store::LinkStore& Store() { return 数据库连接1; }
   const SettingsFile& Settings() const { return settings_; }
@@ -95,6 +100,7 @@ class MainWindow : public QWidget {
   void BuildCommands();
   void ConnectRightClicks();
   void ConnectItemCommands();
+  void BuildDesktopCommands();
   void FillItemMenuCommands(MenuCommands& commands);
 
   // The creation sequence, step by step
@@ -127,6 +133,9 @@ class MainWindow : public QWidget {
   std::unique_ptr<ItemCommands> items_;
   std::unique_ptr<platform::Shell> ownShell_;
   std::unique_ptr<platform::PagePicker> ownPicker_;
+  std::unique_ptr<platform::GlobalHotkey> ownHotkey_;
+  std::unique_ptr<desktop::TrayIcon> tray_;
+  std::unique_ptr<desktop::HotkeyCommands> hotkeys_;
   // The store's key derivation is slow; it runs while the window is dressed.
   std::future<bool> pendingConnect_;
   bool created_ = false;

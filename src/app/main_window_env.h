@@ -13,6 +13,7 @@ namespace platform {
 class WindowControl;
 class Shell;
 class PagePicker;
+class GlobalHotkey;
 }  // namespace platform
 
 struct StartWaits {
@@ -32,6 +33,9 @@ struct MainWindowEnv {
   // window makes the real ones when none are given.
   platform::Shell* shell = nullptr;
   platform::PagePicker* picker = nullptr;
+  // The call-out hotkey's grabs; the window makes the real one when none is
+  // given.
+  platform::GlobalHotkey* hotkey = nullptr;
   // The skinned layer's process-wide objects; the window makes its own when
   // none are given.
   ProgramObjects* objects = nullptr;

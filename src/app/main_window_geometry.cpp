@@ -44,6 +44,7 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
     // Minimised windows leave the taskbar; the tray or the hotkey brings them back.
     hide();
+    if (tray_) tray_->TrayOnMinimise();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "platform/stand_in_hotkey.h"
 #include "platform/window_control.h"
 #include "skin/skin_animation.h"
 #include "recording_shell.h"
@@ -46,6 +47,7 @@ class MainWindowHarness {
     env.windowControl = windowControl.get();
     env.shell = &shell;
     env.picker = &picker;
+    env.hotkey = &hotkey;
     env.endProgram = [this] { ++endCalls; };
     window = std::make_unique<MainWindow>(env);
     if (show) window->show();
@@ -65,6 +67,7 @@ class MainWindowHarness {
   ScriptedQuestions questions;
   RecordingShell shell;
   ScriptedPicker picker;
+  platform::StandInHotkey hotkey;
   std::unique_ptr<platform::WindowControl> windowControl = platform::CreateWindowControl();
   std::unique_ptr<MainWindow> window;
   int endCalls = 0;

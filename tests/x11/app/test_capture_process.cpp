@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "close_request.h"
+#include "hotkey_settings.h"
 #include "picker_rig.h"
 #include "platform/page_picker.h"
 #include "store_fixture.h"
@@ -112,7 +113,8 @@ class Organizer {
     StoreContent content;
     content.categories = {"常用"};
     content.sections = {{"常用", "网站", 1}};
-    prepared_ = WriteStore(dir_.filePath(QStringLiteral("Files/kv.bak")).toStdString(), content);
+    prepared_ = WriteStore(dir_.filePath(QStringLiteral("Files/kv.bak")).toStdString(), content) &&
+                AddTestHotkey(dir_.path());
   }
   ~Organizer() {
     if (process_.state() == QProcess::NotRunning) return;

@@ -15,6 +15,7 @@
 
 #include "settings/settings_file.h"
 #include "close_request.h"
+#include "hotkey_settings.h"
 #include "store_fixture.h"
 
 using namespace marvolt;
@@ -92,6 +93,7 @@ class CloseUnderLoadTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Files")));
+    QVERIFY(AddTestHotkey(dir.path()));
     const QString exe = dir.path() + QStringLiteral("/organizer");
     QVERIFY(QFile::copy(QStringLiteral(ORGANIZER_PATH), exe));
     StoreContent content;

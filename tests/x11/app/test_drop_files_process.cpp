@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "close_request.h"
+#include "hotkey_settings.h"
 #include "store_fixture.h"
 
 using namespace marvolt::testing;
@@ -82,6 +83,7 @@ class DropFilesProcessTest : public QObject {
     QTemporaryDir program;
     QVERIFY(program.isValid());
     QVERIFY(QDir(program.path()).mkpath(QStringLiteral("Files")));
+    QVERIFY(AddTestHotkey(program.path()));
     const QString exe = program.filePath(QStringLiteral("organizer"));
     QVERIFY(QFile::copy(QStringLiteral(ORGANIZER_PATH), exe));
     const QString store = program.filePath(QStringLiteral("Files/kv.dit"));

@@ -12,6 +12,7 @@
 
 #include "settings/settings_file.h"
 #include "close_request.h"
+#include "hotkey_settings.h"
 #include "store_fixture.h"
 
 using namespace marvolt;
@@ -50,6 +51,7 @@ struct ProgramDir {
   ProgramDir() {
     QDir(dir.path()).mkpath(QStringLiteral("Files"));
     QFile::copy(QStringLiteral(ORGANIZER_PATH), Exe());
+    AddTestHotkey(dir.path());
   }
   QString Exe() const { return dir.path() + QStringLiteral("/organizer"); }
   QString File(const QString& name) const { return dir.path() + QStringLiteral("/Files/") + name; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/single_instance.h"
+#include "hotkey_settings.h"
 #include "store_fixture.h"
 
 using namespace marvolt;
@@ -149,16 +150,17 @@ class Screen {
 };
 
 // A program directory with the organizer and a small store template; each
-// Start() is one more organizer process in it.
+// Start() is one more organizer process in it. Directories whose organizers
+// run at the same time need hotkeys of different letters.
 class ProgramDir {
  public:
-  ProgramDir() {
+  explicit ProgramDir(char hotkeyLetter = 'Z') {
     QDir(dir_.path()).mkpath(QStringLiteral("Files"));
     QFile::copy(QStringLiteral(ORGANIZER_PATH), Exe());
     StoreContent content;
     content.categories = {"工作"};
     content.sections = {{"工作", "网站", 1}};
-    ok_ = WriteStore(File(QStringLiteral("kv.bak")).toStdString(), content);
+    ok_ = WriteStore(File(QStringLiteral("kv.bak")).toStdString(), content) && AddTestHotkey(Path(), hotkeyLetter);
   }
   ~ProgramDir() {
     for (auto& p : processes_) {
@@ -289,8 +291,8 @@ class SingleInstanceProcessTest : public QObject {
   }
 
   void differentProgramDirectoriesBothRun() {
-    ProgramDir one;
-    ProgramDir other;
+    ProgramDir one('Z');
+    ProgramDir other('Y');
     QVERIFY(one.Ok() && other.Ok());
     QProcess& a = one.Start();
     QProcess& b = other.Start();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "hotkey_settings.h"
 #include "store_fixture.h"
 
 using namespace marvolt::testing;
@@ -81,6 +82,7 @@ class SmallScreenTest : public QObject {
       QFile ini(dir.filePath(QStringLiteral("Files/config.ini")));
       QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write(config) == config.size());
     }
+    QVERIFY(AddTestHotkey(dir.path()));
     QProcess organizer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), screen.Display());
