@@ -84,6 +84,7 @@ program_scene main-window-25-sections many-sections
 program_scene main-window-three-dropped three-dropped
 program_scene main-window-item-menu item-menu
 program_scene main-window-move-control move-control
+program_scene main-window-search search
 
 # The AddPageWindow filled by a real capture: a page on a loopback server in
 # Chromium on the left, the main window on the right, its marker dragged onto

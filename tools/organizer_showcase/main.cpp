@@ -2,14 +2,19 @@
 // one of its menus the way a user does, so a screenshot can be taken:
 //   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
 //                      |many-categories|many-sections|three-dropped|item-menu
-//                      |move-control
+//                      |move-control|search
 // many-categories and many-sections first add 30 long-named categories or 25
 // sections to the store; three-dropped drops a document, a folder and a
-// program of its own onto the open section. It runs until it is killed.
+// program of its own onto the open section; search adds a document whose
+// address spells 文档 and searches for "wendang", which finds it by its
+// address and 文档目录 of the other category by pinyin. It runs until it is
+// killed.
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +22,8 @@
 #include "app/main_window.h"
 #include "app/program_look.h"
 #include "app/program_objects.h"
+#include "organize/search_result_list.h"
+#include "organize/search_window.h"
 #include "organize/qt_questions.h"
 #include "platform/window_control.h"
 #include "settings/settings_file.h"
@@ -43,7 +50,10 @@ void PointAtEntry(int level, const QString& text) {
 // Adds rows to the program directory's store before the window reads it.
 bool AddRows(const QString& dir, const QString& scene) {
   namespace sql = marvolt::store::sql;
-  if (scene != QLatin1String("many-categories") && scene != QLatin1String("many-sections")) return true;
+  if (scene != QLatin1String("many-categories") && scene != QLatin1String("many-sections") &&
+      scene != QLatin1String("search")) {
+    return true;
+  }
   marvolt::store::LinkStore store;
   const marvolt::SettingsFile settings(dir.toStdString());
   if (!store.Connect((dir + QStringLiteral("/Files/kv.dit")).toStdString(),
@@ -51,7 +61,9 @@ bool AddRows(const QString& dir, const QString& scene) {
     return false;
   }
   std::vector<marvolt::store::Statement> rows;
-  if (scene == QLatin1String("many-categories")) {
+  if (scene == QLatin1String("search")) {
+    rows.push_back(sql::InsertItemAt("工作", "资料", "团队文档", "https://wendang.example.com/team", "无", 2));
+  } else if (scene == QLatin1String("many-categories")) {
     for (int i = 1; i <= 30; ++i) rows.push_back(sql::InsertCategory("一个相当长的分类名字 " + std::to_string(i)));
   } else {
     for (int i = 1; i <= 25; ++i) {
@@ -84,7 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: organizer_showcase PROGRAM_DIR "
                  "main|second-group|command-menu|section-menu|many-categories|many-sections|three-dropped|"
-                 "item-menu|move-control\n");
+                 "item-menu|move-control|search\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -135,6 +147,19 @@ int main(int argc, char** argv) {
       QCursor::setPos(list->viewport()->mapToGlobal(row.center()));
       objects.ItemMenu.PopupAt(list);
     });
+  } else if (scene == QLatin1String("search")) {
+    // The window is modal: it is filled from a timer while it runs.
+    QTimer::singleShot(600, [&window] {
+      auto* search = qobject_cast<marvolt::SearchWindow*>(QApplication::activeModalWidget());
+      if (!search) return;
+      // Beside the main window rather than over it, so both show.
+      search->move(window.frameGeometry().left() - search->frameGeometry().width() - 16, window.y());
+      search->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("wendang"));
+      search->findChild<QPushButton*>(QStringLiteral("按钮1"))->click();
+      search->findChild<marvolt::SearchResultList*>(QStringLiteral("超级列表框1"))->SelectRow(1);
+      QCursor::setPos(search->mapToGlobal(QPoint(200, 300)));
+    });
+    QTimer::singleShot(400, &window, [&window] { window.OpenSearch(); });
   } else if (scene == QLatin1String("section-menu")) {
     QTimer::singleShot(400, [&, groups] {
       window.Clicked().ClickedSectionIndex = 1;
