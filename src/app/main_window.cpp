@@ -13,6 +13,7 @@
 
 #include "app/about_window.h"
 #include "app/command_menus.h"
+#include "desktop/desktop_shortcut.h"
 #include "organize/add_page_window.h"
 #include "organize/questions.h"
 #include "organize/search_commands.h"
@@ -177,6 +178,7 @@ bool MainWindow::RunCreationSequence() {
   if (!OpenStore() || !LoadViews()) return false;
   LetMessagesRun();
   TrimWorkingSet();
+  if (!ended_) EnsureDesktopShortcut(true);
   return !ended_;
 }
 
@@ -241,6 +243,7 @@ void MainWindow::DressMainWindow() {
   commands.MoveSectionUp = [this] { sections_->MoveSectionUp(); };
   commands.MoveSectionDown = [this] { sections_->MoveSectionDown(); };
   commands.ShowAboutWindow = [this] { ShowAboutWindow(); };
+  commands.EnsureDesktopShortcut = [this] { EnsureDesktopShortcut(false); };
   commands.SetSkin = [this] { RunSkinCommand(); };
   commands.ExitProgram = [this] { ExitProgram(); };
   commands.ShowMainWindow = [this] { ShowMainWindow(); };
@@ -319,6 +322,21 @@ void MainWindow::OpenSearch() {
   SearchCommands search(context, SearchEnv{settings_, [this] { LetMessagesRun(); },
                                            [this](SearchCommands& commands) { RunSearchWindow(commands, this); }});
   search.OpenSearch();
+}
+
+void MainWindow::EnsureDesktopShortcut(bool atStart) {
+  const desktop::ProgramShortcut place = desktop::ResolveProgramShortcut(env_.ownShortcut, env_.programDir);
+  const desktop::EnsureResult result = atStart ? desktop::EnsureDesktopShortcutAtStart(settings_, place)
+                                               : desktop::EnsureDesktopShortcut(settings_, place);
+  // Neither failure is shown: the launcher is a convenience. Unrecorded, a
+  // start writes no launcher (the next one would bring back a deleted one).
+  using Outcome = desktop::EnsureResult::Outcome;
+  if (result.outcome == Outcome::NotMarked) {
+    qWarning("desktop launcher: Files/config.ini cannot record it%s", atStart ? "; none written" : "");
+  }
+  if (result.launcher && *result.launcher != platform::LauncherWrite::Written) {
+    qWarning("desktop launcher: cannot write it in %s", qPrintable(place.desktopFolder));
+  }
 }
 
 void MainWindow::Fatal(const QString& message) {

@@ -115,6 +115,8 @@ class MainWindow : public QWidget {
   bool LoadViews();
 
   void RunSkinCommand();
+  // The last step of the creation sequence (atStart) and the entry "创建桌面图标".
+  void EnsureDesktopShortcut(bool atStart);
   void Fatal(const QString& message);
   void EndProgram();
   void LetMessagesRun();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+#include "desktop/desktop_shortcut.h"
+
 namespace marvolt {
 
 class Questions;
@@ -39,6 +41,10 @@ struct MainWindowEnv {
   // The skinned layer's process-wide objects; the window makes its own when
   // none are given.
   ProgramObjects* objects = nullptr;
+  // The program's own desktop launcher: the folder it goes in, the program
+  // it starts and its icon; each one left empty is the real one (the user's
+  // desktop, the running executable, the program directory's icon).
+  desktop::ProgramShortcut ownShortcut;
   // Ends the program at once with exit code 0; nothing more is saved.
   std::function<void()> endProgram;
 };

@@ -22,6 +22,13 @@ class MainWindowHarness {
   MainWindowHarness() {
     QDir(dir.path()).mkpath(QStringLiteral("Files"));
     skin::SetAnimationTimeScale(0);
+    // The desktop holds the program's launcher already, as at every start
+    // but the first: a start changes nothing there nor in the settings.
+    ownShortcut = {desktop.path(), dir.path() + QStringLiteral("/organizer"), {}};
+    QFile launcher(desktop.path() + QStringLiteral("/organizer.desktop"));
+    launcher.open(QIODevice::WriteOnly);
+    launcher.write("[Desktop Entry]\nType=Application\nName=organizer\nExec=" + QFile::encodeName(ownShortcut.programPath) +
+                   "\n");
   }
 
   QString ProgramDir() const { return dir.path(); }
@@ -48,6 +55,7 @@ class MainWindowHarness {
     env.shell = &shell;
     env.picker = &picker;
     env.hotkey = &hotkey;
+    env.ownShortcut = ownShortcut;
     env.endProgram = [this] { ++endCalls; };
     window = std::make_unique<MainWindow>(env);
     if (show) window->show();
@@ -64,6 +72,8 @@ class MainWindowHarness {
   }
 
   QTemporaryDir dir;
+  QTemporaryDir desktop;
+  desktop::ProgramShortcut ownShortcut;
   ScriptedQuestions questions;
   RecordingShell shell;
   ScriptedPicker picker;
