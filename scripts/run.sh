@@ -14,7 +14,7 @@ PROGRAM_DIR="$BUILD_DIR/program"
 mkdir -p "$PROGRAM_DIR/Files"
 cp -f "$BUILD_DIR/src/app/organizer" "$PROGRAM_DIR/"
 cp -f "$BUILD_DIR/ship/Files/kv.bak" "$BUILD_DIR/ship/Files/w.ico" "$PROGRAM_DIR/Files/"
-cp -f "$BUILD_DIR/ship/menu_exit.png" "$BUILD_DIR/ship/s.png" "$PROGRAM_DIR/"
+cp -f "$BUILD_DIR/ship/menu_exit.png" "$BUILD_DIR/ship/s.png" "$BUILD_DIR/ship/marvolt.png" "$PROGRAM_DIR/"
 # The user's settings and store survive a rebuild.
 [ -f "$PROGRAM_DIR/Files/config.ini" ] || cp "$BUILD_DIR/ship/Files/config.ini" "$PROGRAM_DIR/Files/"
 cd "$PROGRAM_DIR"
