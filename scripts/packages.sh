@@ -38,6 +38,7 @@ TEST_PACKAGES=(
   xcompmgr                    # X11 tests of translucency need a compositor
   libbenchmark-dev            # bench/
   desktop-file-utils          # desktop-file-validate checks the launchers we write
+  libglib2.0-bin              # gio launch: starts the organizer's launcher as a desktop does
   dbus-daemon                 # dbus-run-session: a private session bus for the shell tests
   at-spi2-core                # the accessibility bus and registry the page picker asks
   chromium                    # a real browser page for the page picker
