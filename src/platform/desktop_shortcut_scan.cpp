@@ -79,10 +79,6 @@ bool PointsTo(const QFileInfo& info, const QStringList& program) {
 
 }  // namespace
 
-bool PointsToProgram(const QString& file, const QString& program) {
-  return PointsTo(QFileInfo(file), Spellings(program));
-}
-
 bool FolderHasShortcutTo(const QString& folder, const QString& program) {
   const QStringList own = Spellings(program);
   if (own.isEmpty() || folder.isEmpty()) return false;

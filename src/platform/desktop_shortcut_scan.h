@@ -5,14 +5,11 @@
 
 namespace marvolt::platform {
 
-// True when the file stands for the program: a launcher (.desktop) whose
-// Exec program, or Link URL, is it; a symbolic link that resolves to it; a
-// Windows shortcut whose target path is it. Paths compare without regard to
-// letter case. Folders, and files that are none of these, do not.
-bool PointsToProgram(const QString& file, const QString& program);
-
-// True at the first file of the folder, hidden ones included, that points to
-// the program; in the order the file system lists them. A folder that cannot
+// True at the first file of the folder, hidden ones included, that stands
+// for the program, in the order the file system lists them: a launcher
+// (.desktop) whose Exec program, or Link URL, is it; a symbolic link that
+// resolves to it; a Windows shortcut whose target path is it. Paths compare
+// without regard to letter case. Folders are skipped; a folder that cannot
 // be read holds none.
 bool FolderHasShortcutTo(const QString& folder, const QString& program);
 

@@ -150,6 +150,16 @@ TEST_F(DesktopScanTest, ProgramReachedThroughALinkedFolderMatchesItsRealPath) {
   EXPECT_TRUE(FolderHasShortcutTo(desktop(), program()));
 }
 
+// A bare program name is the one on PATH, as for the desktop that starts it.
+TEST_F(DesktopScanTest, BareNameIsLookedUpOnPath) {
+  const QByteArray path = qgetenv("PATH");
+  Exec(QStringLiteral("a.desktop"), {QStringLiteral("organizer")});
+  EXPECT_FALSE(FolderHasShortcutTo(desktop(), program()));
+  qputenv("PATH", QFile::encodeName(QFileInfo(program()).absolutePath()) + ':' + path);
+  EXPECT_TRUE(FolderHasShortcutTo(desktop(), program()));
+  qputenv("PATH", path);
+}
+
 TEST_F(DesktopScanTest, MissingFolderHoldsNone) {
   EXPECT_FALSE(FolderHasShortcutTo(root() + QStringLiteral("/nowhere"), program()));
   EXPECT_FALSE(FolderHasShortcutTo(QString(), program()));
