@@ -69,7 +69,9 @@ class ActivateWhenExposed : public QObject {
     window->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(parent())->isExposed()) {
+    auto* window = static_cast<QWindow*>(parent());
+    if (event->type() == QEvent::Expose && window->isExposed()) {
+      window->removeEventFilter(this);
       activate_();
       deleteLater();
     }
