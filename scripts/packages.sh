@@ -45,4 +45,6 @@ TEST_PACKAGES=(
   python3                     # scripts/screenshots.sh: the page server of the capture scene
   firefox-esr                 # the other browser: its page address has another name
   xterm                       # a plain X window whose title is COMPOUND_TEXT
+  trayer                      # a tray host: the organizer's tray icon under Xvfb
+  openbox                     # a window manager: activation through _NET_ACTIVE_WINDOW
 )
