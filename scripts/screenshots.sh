@@ -85,6 +85,16 @@ program_scene main-window-three-dropped three-dropped
 program_scene main-window-item-menu item-menu
 program_scene main-window-move-control move-control
 program_scene main-window-search search
+program_scene hotkey-window hotkey-window
+# The tray icon needs a tray host: trayer along the bottom edge, for this
+# scene only.
+trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+  --transparent false --tint 0x303030 >/dev/null 2>&1 &
+tray_host=$!
+pids+=("$tray_host")
+sleep 0.5
+program_scene main-window-tray-menu tray-menu
+kill "$tray_host" 2>/dev/null || true
 
 # The AddPageWindow filled by a real capture: a page on a loopback server in
 # Chromium on the left, the main window on the right, its marker dragged onto

@@ -2,13 +2,14 @@
 // one of its menus the way a user does, so a screenshot can be taken:
 //   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
 //                      |many-categories|many-sections|three-dropped|item-menu
-//                      |move-control|search
+//                      |move-control|search|hotkey-window|tray-menu
 // many-categories and many-sections first add 30 long-named categories or 25
 // sections to the store; three-dropped drops a document, a folder and a
 // program of its own onto the open section; search adds a document whose
 // address spells 文档 and searches for "wendang", which finds it by its
 // address and 文档目录 of the other category by pinyin. It runs until it is
-// killed.
+// killed. hotkey-window opens the HotkeyWindow; tray-menu opens the
+// CommandMenu from the tray icon (a tray host must run).
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: organizer_showcase PROGRAM_DIR "
                  "main|second-group|command-menu|section-menu|many-categories|many-sections|three-dropped|"
-                 "item-menu|move-control|search\n");
+                 "item-menu|move-control|search|hotkey-window|tray-menu\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -160,6 +161,15 @@ int main(int argc, char** argv) {
       QCursor::setPos(search->mapToGlobal(QPoint(200, 300)));
     });
     QTimer::singleShot(400, &window, [&window] { window.OpenSearch(); });
+  } else if (scene == QLatin1String("hotkey-window")) {
+    QTimer::singleShot(400, &window, [&window] { window.Hotkeys().OpenHotkeyWindowCommand(); });
+  } else if (scene == QLatin1String("tray-menu")) {
+    // The icon is placed at start; the tray host embeds it a moment later.
+    QTimer::singleShot(800, &window, [&window] {
+      marvolt::desktop::TrayIcon& tray = window.Tray();
+      if (tray.SystemIcon()) QCursor::setPos(tray.SystemIcon()->geometry().center());
+      tray.TrayMouseEvent(marvolt::desktop::kTrayContext);
+    });
   } else if (scene == QLatin1String("section-menu")) {
     QTimer::singleShot(400, [&, groups] {
       window.Clicked().ClickedSectionIndex = 1;
