@@ -11,6 +11,7 @@
 
 #include "desktop/hotkey_window.h"
 #include "main_window_harness.h"
+#include "platform/global_hotkey.h"
 #include "settings/settings_file.h"
 
 using namespace marvolt;
@@ -102,6 +103,14 @@ class HotkeyTest : public QObject {
     QCOMPARE(s.hotkeys().HotkeyId(), 0);
     QVERIFY(!s.hotkeys().HotkeyRegistered());
     QVERIFY(s.h.hotkey.active.empty());
+  }
+
+  // Without an X server (offscreen here, Wayland) nothing can be grabbed:
+  // the start reports the failure and goes on.
+  void withoutAnXServerRegistrationFails() {
+    const auto real = platform::CreateGlobalHotkey();
+    QVERIFY(!real->Register(33001, 5, kQ));
+    real->Unregister(33001);
   }
 
   void hotkeyWindowForm() {
