@@ -19,6 +19,7 @@ RUN_PACKAGES=(
   libatspi2.0-dev                    # src/platform/atspi: the browser page under the pointer
   libx11-dev                         # src/platform/x11: window titles in COMPOUND_TEXT
   libxcb-keysyms1-dev                # src/platform/x11: the hotkey's letter to its keycodes
+  libcurl4-openssl-dev               # src/online: the update host's text files (both programs)
   rime-data-luna-pinyin              # src/text: the characters' pinyin readings, made into a
                                      # table at build time (luna_pinyin.dict.yaml)
 )
