@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "online/server_text.h"
 
@@ -31,11 +34,40 @@ bool GlobalInit() {
   return result == CURLE_OK;
 }
 
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextDeleter {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+// A name under the reserved top-level domain .invalid never resolves; it is
+// not even asked for, so an unconfigured build sends nothing anywhere.
+bool NamesReservedInvalidHost(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  char* rawHost = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0) != CURLUE_OK) return false;
+  const std::unique_ptr<char, CurlTextDeleter> owned(rawHost);
+  std::string host(rawHost);
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  constexpr std::string_view kInvalid = "invalid";
+  return host == kInvalid || (host.size() > kInvalid.size() && host.ends_with(".invalid"));
+}
+
 struct Sink {
   std::string body;
   std::size_t limit = 0;
   bool overflow = false;
+  std::stop_token stop;
 };
+
+// Called about once a second and on every bit of progress, also while
+// resolving and connecting.
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Sink*>(user)->stop.stop_requested() ? 1 : 0;
+}
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
@@ -60,6 +92,7 @@ FetchError ErrorOf(CURLcode code, const Sink& sink) {
     case CURLE_OPERATION_TIMEDOUT: return FetchError::TimedOut;
     case CURLE_FILESIZE_EXCEEDED: return FetchError::TooLarge;
     case CURLE_TOO_MANY_REDIRECTS: return FetchError::TooManyRedirects;
+    case CURLE_ABORTED_BY_CALLBACK: return FetchError::Cancelled;
     default: return FetchError::Transfer;
   }
 }
@@ -74,6 +107,7 @@ Fetched Failure(FetchError error, std::string detail) {
 }  // namespace
 
 Fetched Fetch(const std::string& url, const FetchLimits& limits) {
+  if (NamesReservedInvalidHost(url)) return Failure(FetchError::Connect, "the host's name is reserved as invalid");
   if (!GlobalInit()) return Failure(FetchError::Setup, "curl_global_init failed");
   EasyHandle easy(curl_easy_init());
   if (!easy) return Failure(FetchError::Setup, "curl_easy_init failed");
@@ -89,6 +123,7 @@ Fetched Fetch(const std::string& url, const FetchLimits& limits) {
 
   Sink sink;
   sink.limit = limits.maxBody;
+  sink.stop = limits.stop;
   CURL* h = easy.get();
   const CURLcode setup[] = {
       curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
@@ -106,6 +141,9 @@ Fetched Fetch(const std::string& url, const FetchLimits& limits) {
       curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
       curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect),
       curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink),
+      curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress),
+      curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink),
+      curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
   };
   for (const CURLcode code : setup) {
     if (code != CURLE_OK) return Failure(FetchError::Setup, curl_easy_strerror(code));

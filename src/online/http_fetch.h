@@ -4,6 +4,7 @@
 // answers, bounded in time and size. The body is taken whatever the status.
 #include <chrono>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
 namespace marvolt::online {
@@ -13,16 +14,20 @@ struct FetchLimits {
   std::chrono::milliseconds whole{15000};  // the whole request, redirects included
   std::size_t maxBody = 1024 * 1024;       // a longer body is a failure
   long maxRedirects = 5;                   // followed only to http and https
+  // A stop request ends the transfer within about a second (Cancelled).
+  std::stop_token stop{};
 };
 
 enum class FetchError {
   None,
   Setup,         // the transfer could not be prepared (no memory, bad option)
   BadAddress,    // malformed address or a scheme other than http/https
-  Connect,       // name not resolved, connection refused
+  Connect,       // name not resolved (a name under .invalid is never
+                 // looked up), connection refused
   TimedOut,
   TooLarge,      // the body went over FetchLimits::maxBody
   TooManyRedirects,
+  Cancelled,     // FetchLimits::stop was requested
   Transfer,      // anything else that broke the exchange
 };
 
