@@ -14,6 +14,7 @@
 #include "app/about_window.h"
 #include "app/command_menus.h"
 #include "desktop/desktop_shortcut.h"
+#include "online/online_commands.h"
 #include "organize/add_page_window.h"
 #include "organize/questions.h"
 #include "organize/search_commands.h"
@@ -94,6 +95,9 @@ void MainWindow::BuildCommands() {
   ConnectRightClicks();
   ConnectItemCommands();
   BuildDesktopCommands();
+  online_ = std::make_unique<online::OnlineCommands>(online::OnlineEnv{
+      env_.programDir, *this, objects_->CommandMenu, env_.shell ? *env_.shell : *ownShell_,
+      [this] { ExitProgram(); }, env_.updateCheckPause, {}});
 }
 
 void MainWindow::BuildDesktopCommands() {
@@ -169,7 +173,8 @@ bool MainWindow::RunCreationSequence() {
   PutListIntoRollDown();
   SleepBlocking(env_.waits.afterReparent);
   if (hotkeys_) hotkeys_->RegisterHotkeyAtStart();
-  // The online entry comes in here.
+  // The host's answer changes the CommandMenu when it comes; start-up goes on.
+  if (online_) online_->LoadBookEntry();
   LetMessagesRun();
   LetMessagesRun();
   if (ended_) return false;
@@ -178,6 +183,7 @@ bool MainWindow::RunCreationSequence() {
   if (!OpenStore() || !LoadViews()) return false;
   LetMessagesRun();
   TrimWorkingSet();
+  if (online_ && !ended_) online_->StartUpdateCheck();
   if (!ended_) EnsureDesktopShortcut(true);
   return !ended_;
 }
@@ -243,6 +249,11 @@ void MainWindow::DressMainWindow() {
   commands.MoveSectionUp = [this] { sections_->MoveSectionUp(); };
   commands.MoveSectionDown = [this] { sections_->MoveSectionDown(); };
   commands.ShowAboutWindow = [this] { ShowAboutWindow(); };
+  if (online_) {
+    commands.OpenTutorialPage = [this] { online_->OpenTutorialPage(); };
+    commands.CheckForUpdateCommand = [this] { online_->CheckForUpdateCommand(); };
+    commands.OpenMakerHomePage = [this] { online_->OpenMakerHomePage(); };
+  }
   commands.EnsureDesktopShortcut = [this] { EnsureDesktopShortcut(false); };
   commands.SetSkin = [this] { RunSkinCommand(); };
   commands.ExitProgram = [this] { ExitProgram(); };

@@ -28,6 +28,10 @@ namespace marvolt {
 
 struct MenuCommands;
 
+namespace online {
+class OnlineCommands;
+}  // namespace online
+
 namespace widgets {
 class ItemList;
 class RollDownMenu;
@@ -72,6 +76,9 @@ class MainWindow : public QWidget {
   // The tray icon and the hotkey; both exist when the window has questions.
   desktop::TrayIcon& Tray() { return *tray_; }
   desktop::HotkeyCommands& Hotkeys() { return *hotkeys_; }
+  // The update check, its notice, the book entry and the maker's pages;
+  // exists when the window has questions.
+  online::OnlineCommands* Online() { return online_.get(); }
   ClickedIndexes& Clicked() { return clicked_; }
   store::LinkStore& Store() { return 数据库连接1; }
   const SettingsFile& Settings() const { return settings_; }
@@ -138,6 +145,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<platform::GlobalHotkey> ownHotkey_;
   std::unique_ptr<desktop::TrayIcon> tray_;
   std::unique_ptr<desktop::HotkeyCommands> hotkeys_;
+  std::unique_ptr<online::OnlineCommands> online_;
   // The store's key derivation is slow; it runs while the window is dressed.
   std::future<bool> pendingConnect_;
   bool created_ = false;

@@ -45,6 +45,8 @@ struct MainWindowEnv {
   // it starts and its icon; each one left empty is the real one (the user's
   // desktop, the running executable, the program directory's icon).
   desktop::ProgramShortcut ownShortcut;
+  // The update check's pause after the creation sequence.
+  std::chrono::milliseconds updateCheckPause{1000};
   // Ends the program at once with exit code 0; nothing more is saved.
   std::function<void()> endProgram;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,7 +33,7 @@ class Fd {
 class SocketServer {
  public:
   // reply: the bytes sent after each request's head; hang: send nothing and
-  // keep the connection open until the server ends.
+  // keep every connection open until the server ends.
   explicit SocketServer(std::string reply, bool hang = false)
       : reply_(std::move(reply)), hang_(hang), listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
@@ -87,8 +88,8 @@ class SocketServer {
         requests_.push_back(head);
       }
       if (hang_) {
-        while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return;
+        held_.push_back(std::make_unique<Fd>(::dup(connection.get())));
+        continue;
       }
       size_t sent = 0;
       while (sent < reply_.size() && Wait(connection.get(), POLLOUT)) {
@@ -106,6 +107,7 @@ class SocketServer {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::vector<std::unique_ptr<Fd>> held_;  // connections left without an answer
   std::thread thread_;
 };
 
