@@ -19,6 +19,7 @@
 #include "picker_rig.h"
 #include "platform/page_picker.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -37,65 +38,7 @@ QByteArray PageHtml() {
          QByteArrayLiteral("</p></body></html>");
 }
 
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window the search finds, polled until the deadline.
-QString WaitForWindow(const QStringList& searchArgs, int timeoutMs = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
-    QTest::qWait(100);
-  }
-  return {};
-}
-
-// Whether the window is gone from the screen before the deadline.
-bool WaitUntilGone(const QStringList& searchArgs, const QString& window, int timeoutMs = 20000) {
-  return QTest::qWaitFor(
-      [&] {
-        return !Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs)
-                    .split(QLatin1Char('\n'))
-                    .contains(window);
-      },
-      timeoutMs);
-}
-
-// The window's place on the screen, from "xdotool getwindowgeometry --shell".
-QRect WindowGeometry(const QString& window) {
-  QMap<QString, int> values;
-  for (const QString& line :
-       Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1).toInt();
-  }
-  return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-          values.value(QStringLiteral("HEIGHT"))};
-}
-
 QString Num(int v) { return QString::number(v); }
-
-// Press on the marker, move to the target in small steps as a hand does,
-// rest, release.
-QStringList DragGesture(QPoint from, QPoint to) {
-  QStringList args{QStringLiteral("mousemove"), Num(from.x()), Num(from.y()), QStringLiteral("sleep"),
-                   QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                   QStringLiteral("0.3")};
-  const int steps = 20;
-  for (int i = 1; i <= steps; ++i) {
-    const QPoint at = from + (to - from) * i / steps;
-    args << QStringLiteral("mousemove") << Num(at.x()) << Num(at.y()) << QStringLiteral("sleep")
-         << QStringLiteral("0.03");
-  }
-  args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-  return args;
-}
 
 // The main window's marker (34 x 34 at 13, 40 of its client area).
 QPoint MarkerCentre(const QRect& mainWindow) { return mainWindow.topLeft() + QPoint(13 + 17, 40 + 17); }

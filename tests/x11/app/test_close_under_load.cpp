@@ -17,29 +17,12 @@
 #include "close_request.h"
 #include "hotkey_settings.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
 
 namespace {
-
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString WaitForWindow(const QStringList& searchArgs, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
-    QTest::qWait(20);
-  }
-  return {};
-}
 
 
 // Busy loops on every core and one more, each ending by itself after a

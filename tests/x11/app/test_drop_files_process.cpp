@@ -10,58 +10,13 @@
 #include "close_request.h"
 #include "hotkey_settings.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt::testing;
 
 namespace {
 
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString WaitForWindow(const QStringList& searchArgs, int timeoutMs = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
-    QTest::qWait(100);
-  }
-  return {};
-}
-
-// The window's place on the screen, from "xdotool getwindowgeometry --shell".
-QRect WindowGeometry(const QString& window) {
-  QMap<QString, int> values;
-  for (const QString& line :
-       Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1).toInt();
-  }
-  return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-          values.value(QStringLiteral("HEIGHT"))};
-}
-
 QString Num(int v) { return QString::number(v); }
-
-// Press on the source, move to the target in small steps as a hand does,
-// rest, release.
-QStringList DragGesture(QPoint from, QPoint to) {
-  QStringList args{QStringLiteral("mousemove"), Num(from.x()), Num(from.y()), QStringLiteral("sleep"),
-                   QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                   QStringLiteral("0.3")};
-  const int steps = 20;
-  for (int i = 1; i <= steps; ++i) {
-    const QPoint at = from + (to - from) * i / steps;
-    args << QStringLiteral("mousemove") << Num(at.x()) << Num(at.y()) << QStringLiteral("sleep")
-         << QStringLiteral("0.03");
-  }
-  args << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
-  return args;
-}
 
 std::vector<std::string> SectionItems(const QString& store) {
   return ReadRows(store.toStdString(),
@@ -124,7 +79,7 @@ class DropFilesProcessTest : public QObject {
     // The middle of the window lies in the item list, below the open
     // section's header.
     QProcess hand;
-    hand.start(QStringLiteral("xdotool"), DragGesture(sourceAt + QPoint(80, 50), frame.center()));
+    hand.start(QStringLiteral("xdotool"), DragGesture(sourceAt + QPoint(80, 50), frame.center(), QStringLiteral("0.5")));
     QVERIFY(hand.waitForStarted());
     QVERIFY(hand.waitForFinished(20000));
 

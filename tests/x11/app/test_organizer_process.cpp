@@ -14,29 +14,12 @@
 #include "close_request.h"
 #include "hotkey_settings.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
 
 namespace {
-
-QString Run(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString WaitForWindow(const QStringList& searchArgs, int timeoutMs = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    const QString ids = Run(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
-    QTest::qWait(100);
-  }
-  return {};
-}
 
 QByteArray Property(const QString& window, const QString& name) {
   QProcess p;
@@ -79,8 +62,8 @@ class OrganizerProcessTest : public QObject {
     QVERIFY(program.process.waitForStarted());
     const QString box = WaitForWindow({QStringLiteral("--name"), QStringLiteral("信息：")});
     QVERIFY2(!box.isEmpty(), "no message box appeared");
-    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    Run({QStringLiteral("key"), QStringLiteral("Return")});
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(program.process.waitForFinished(15000));
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);

@@ -25,6 +25,7 @@
 #include "settings/settings_file.h"
 #include "skin/skin_geometry.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -33,35 +34,6 @@ namespace {
 
 constexpr QRgb kMenuIconColour = qRgb(0xF0, 0x0F, 0xE1);
 constexpr QRgb kSearchImageColour = qRgb(0x0E, 0xE1, 0x3C);
-
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString WaitForWindow(const QStringList& searchArgs, int timeoutMs = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < timeoutMs) {
-    const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-    if (!ids.isEmpty()) return ids.split(QLatin1Char('\n')).first();
-    QTest::qWait(100);
-  }
-  return {};
-}
-
-QRect WindowGeometry(const QString& window) {
-  QMap<QString, int> values;
-  for (const QString& line :
-       Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(QLatin1Char('\n'))) {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq > 0) values[line.left(eq)] = line.mid(eq + 1).toInt();
-  }
-  return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-          values.value(QStringLiteral("HEIGHT"))};
-}
 
 int CountColour(const QRect& area, QRgb colour) {
   const QImage shot =

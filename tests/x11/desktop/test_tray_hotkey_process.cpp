@@ -18,6 +18,7 @@
 #include "key_grabber.h"
 #include "settings/settings_file.h"
 #include "store_fixture.h"
+#include "xdotool_driver.h"
 
 using namespace marvolt;
 using namespace marvolt::testing;
@@ -27,33 +28,8 @@ namespace {
 
 constexpr int kDeadlineMs = 15000;
 
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QStringList VisibleWindows(const QStringList& searchArgs) {
-  const QString ids = Xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArgs);
-  return ids.isEmpty() ? QStringList() : ids.split(QLatin1Char('\n'));
-}
-
-QMap<QString, int> Shell(const QStringList& args) {
-  QMap<QString, int> values;
-  for (const QString& line : Xdotool(args).split(QLatin1Char('\n'))) {
-    values[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1).toInt();
-  }
-  return values;
-}
-
-QRect Geometry(const QString& window) {
-  const auto g = Shell({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-  return {g[QStringLiteral("X")], g[QStringLiteral("Y")], g[QStringLiteral("WIDTH")], g[QStringLiteral("HEIGHT")]};
-}
-
 QPoint Pointer() {
-  const auto g = Shell({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+  const auto g = XdotoolShell({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
   return {g[QStringLiteral("X")], g[QStringLiteral("Y")]};
 }
 
@@ -138,7 +114,7 @@ class Organizer {
     (void)QTest::qWaitFor(
         [&] {
           for (const QString& w : VisibleWindows({QStringLiteral("--pid"), QString::number(process_.processId())})) {
-            const QRect g = Geometry(w);
+            const QRect g = WindowGeometry(w);
             if (g.width() <= 64 && g.height() <= 64) icon = w;
           }
           return !icon.isEmpty();
@@ -211,7 +187,7 @@ class TrayHotkeyProcessTest : public QObject {
     QVERIFY2(!organizer.WaitForMainWindow().isEmpty(), "the main window did not appear");
     const QString icon = organizer.WaitForTrayIcon();
     QVERIFY2(!icon.isEmpty(), "no tray icon appeared");
-    const QRect iconRect = Geometry(icon);
+    const QRect iconRect = WindowGeometry(icon);
     struct Click {
       const char* name;
       QStringList args;
@@ -229,7 +205,7 @@ class TrayHotkeyProcessTest : public QObject {
       QVERIFY2(QTest::qWaitFor([] { return !OpenMenus().isEmpty(); }, kDeadlineMs), click.name);
       const QStringList menus = OpenMenus();
       QVERIFY2(menus.size() == 1, click.name);
-      QVERIFY2(DistanceOutside(Geometry(menus.front()), Pointer()) <= 40, click.name);
+      QVERIFY2(DistanceOutside(WindowGeometry(menus.front()), Pointer()) <= 40, click.name);
       Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
       QVERIFY2(QTest::qWaitFor([] { return OpenMenus().isEmpty(); }, kDeadlineMs), click.name);
     }

@@ -11,34 +11,19 @@
 #include "cursor_image.h"
 #include "widgets/item_list.h"
 #include "widgets/page_marker.h"
+#include "xdotool_driver.h"
 
 using marvolt::testing::CurrentCursorImage;
 using marvolt::widgets::DroppedObjects;
 using marvolt::widgets::ItemList;
 using marvolt::widgets::PageMarker;
 
+using marvolt::testing::MoveInSteps;
+using marvolt::testing::Xdotool;
+
 namespace {
 
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QString Num(int v) { return QString::number(v); }
-
-// xdotool arguments that move the pointer from one point to another in
-// small steps, as a hand does.
-QStringList MoveInSteps(QPoint from, QPoint to, int steps) {
-  QStringList args;
-  for (int i = 1; i <= steps; ++i) {
-    const QPoint at = from + (to - from) * i / steps;
-    args << QStringLiteral("mousemove") << Num(at.x()) << Num(at.y()) << QStringLiteral("sleep")
-         << QStringLiteral("0.03");
-  }
-  return args;
-}
 
 QPoint Centre(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
 
