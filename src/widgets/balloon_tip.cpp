@@ -29,12 +29,16 @@ QColor FromColorRef(std::uint32_t colorref) {
   return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
 }
 
-QString BalloonRichText(const QString& markup) {
+QString BalloonRichText(const QString& markup, const QColor& linkColour) {
   // Qt's rich text draws a rule in its block's background colour.
   static const QRegularExpression rule(QStringLiteral(R"(<hr\s+color\s*=\s*["']?([#\w]+)["']?\s*/?>)"),
                                        QRegularExpression::CaseInsensitiveOption);
+  // A link gets the application palette's link colour when the text is
+  // read, whatever the label's palette says; its own style wins.
+  static const QRegularExpression link(QStringLiteral(R"(<a\s)"), QRegularExpression::CaseInsensitiveOption);
   QString text = markup;
   text.replace(rule, QStringLiteral(R"(<hr style="background-color:\1">)"));
+  text.replace(link, QStringLiteral(R"(<a style="color:%1" )").arg(linkColour.name()));
   return text;
 }
 
@@ -79,6 +83,7 @@ void BalloonTip::ApplyColours() {
   palette.setColor(QPalette::Link, text_);
   palette.setColor(QPalette::LinkVisited, text_);
   label_->setPalette(palette);
+  if (!markup_.isEmpty()) label_->setText(BalloonRichText(markup_, text_));
   update();
 }
 
@@ -91,7 +96,7 @@ QString BalloonTip::PlainText() const {
 void BalloonTip::ShowAt(const QPoint& screenPoint, const QString& markup, int icon) {
   markup_ = markup;
   icon_ = icon;
-  label_->setText(BalloonRichText(markup));
+  label_->setText(BalloonRichText(markup, text_));
   QStyle::StandardPixmap sign = QStyle::SP_MessageBoxInformation;
   if (icon == kWarningIcon) sign = QStyle::SP_MessageBoxWarning;
   if (icon == kErrorIcon) sign = QStyle::SP_MessageBoxCritical;

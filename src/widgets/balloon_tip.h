@@ -16,8 +16,9 @@ namespace marvolt::widgets {
 // A COLORREF value (0x00BBGGRR) as a colour.
 QColor FromColorRef(std::uint32_t colorref);
 
-// The bubble's markup as Qt rich text: a rule keeps its colour.
-QString BalloonRichText(const QString& markup);
+// The bubble's markup as Qt rich text: a rule keeps its colour, links take
+// linkColour.
+QString BalloonRichText(const QString& markup, const QColor& linkColour);
 
 class BalloonTip : public QWidget {
   Q_OBJECT

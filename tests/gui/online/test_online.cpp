@@ -145,6 +145,8 @@ class OnlineTest : public QObject {
     QVERIFY(CountPixels(image, [](QColor c) { return c == QColor(255, 0, 0); }) > 20);      // the rule
     QVERIFY(CountPixels(image, [](QColor c) { return c == QColor(255, 168, 255); }) > 500);  // the body
     QVERIFY(CountPixels(image, [](QColor c) { return c.red() < 60 && c.green() > 90 && c.blue() > 90; }) > 20);
+    // The link in the text colour too, not in the palette's blue.
+    QCOMPARE(CountPixels(image, [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() > 150; }), 0);
   }
 
   void balloonTurnsAboveThePointWhereTheScreenEnds() {
