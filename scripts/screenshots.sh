@@ -183,3 +183,35 @@ HTML
   rm -rf "$dir" "$page" "$profile" "$log"
 }
 capture_scene add-page-capture
+
+# The update host on the loopback, a page server of the scene's own:
+# new.txt announces version 4 (the notice bubble under the main window),
+# book.txt adds its entry to the CommandMenu. [更新] 主机 points the
+# program directory at it.
+online_scene() {
+  local name="$1" scene="$2" dir site log port="" i
+  dir="$(mktemp -d)"
+  site="$(mktemp -d)"
+  log="$(mktemp)"
+  cp -r "$BUILD_DIR/ship/." "$dir/"
+  cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
+  mkdir -p "$site/gx/kv"
+  printf '4\r\n' >"$site/gx/kv/new.txt"
+  printf '真===推荐书目===http://127.0.0.1/book/' | iconv -f UTF-8 -t GBK >"$site/gx/kv/book.txt"
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$log" 2>&1 &
+  local server=$!
+  pids+=("$server")
+  for i in $(seq 1 100); do
+    port="$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)"
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "the update host did not start" >&2; return 1; }
+  printf '\r\n[更新]\r\n主机=127.0.0.1:%s\r\n' "$port" | iconv -f UTF-8 -t GBK >>"$dir/Files/config.ini"
+  SHOT_DELAY=4 shot "$name" "$ORGANIZER_SHOWCASE" "$dir" "$scene"
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -rf "$dir" "$site" "$log"
+}
+online_scene update-notice main
+online_scene main-window-book-menu book-menu

@@ -2,14 +2,16 @@
 // one of its menus the way a user does, so a screenshot can be taken:
 //   organizer_showcase PROGRAM_DIR main|second-group|command-menu|section-menu
 //                      |many-categories|many-sections|three-dropped|item-menu
-//                      |move-control|search|hotkey-window|tray-menu
+//                      |move-control|search|hotkey-window|tray-menu|book-menu
 // many-categories and many-sections first add 30 long-named categories or 25
 // sections to the store; three-dropped drops a document, a folder and a
 // program of its own onto the open section; search adds a document whose
 // address spells 文档 and searches for "wendang", which finds it by its
 // address and 文档目录 of the other category by pinyin. It runs until it is
 // killed. hotkey-window opens the HotkeyWindow; tray-menu opens the
-// CommandMenu from the tray icon (a tray host must run).
+// CommandMenu from the tray icon (a tray host must run). book-menu opens the
+// CommandMenu once the update host's book entry is in it ([更新] 主机 of the
+// directory's config.ini names the host).
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/program_look.h"
 #include "app/program_objects.h"
+#include "online/online_commands.h"
 #include "organize/search_result_list.h"
 #include "organize/search_window.h"
 #include "organize/qt_questions.h"
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: organizer_showcase PROGRAM_DIR "
                  "main|second-group|command-menu|section-menu|many-categories|many-sections|three-dropped|"
-                 "item-menu|move-control|search|hotkey-window|tray-menu\n");
+                 "item-menu|move-control|search|hotkey-window|tray-menu|book-menu\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -170,6 +173,23 @@ int main(int argc, char** argv) {
       if (tray.SystemIcon()) QCursor::setPos(tray.SystemIcon()->geometry().center());
       tray.TrayMouseEvent(marvolt::desktop::kTrayContext);
     });
+  } else if (scene == QLatin1String("book-menu")) {
+    // The host's answer comes after start-up, maybe during it.
+    const auto open = [&window, &objects] {
+      QTimer::singleShot(300, &window, [&window, &objects] {
+        if (marvolt::skin::SkinControl* button = objects.SkinHost.CaptionButton(marvolt::skin::kStyleMenu)) {
+          QCursor::setPos(window.mapToGlobal(button->Rect().center()));
+        }
+        objects.CommandMenu.PopupAt(&window);
+      });
+    };
+    if (marvolt::online::OnlineCommands* online = window.Online()) {
+      if (online->Book()) {
+        open();
+      } else {
+        QObject::connect(online, &marvolt::online::OnlineCommands::BookEntryLoaded, &window, open);
+      }
+    }
   } else if (scene == QLatin1String("section-menu")) {
     QTimer::singleShot(400, [&, groups] {
       window.Clicked().ClickedSectionIndex = 1;
