@@ -9,7 +9,8 @@ RUN_PACKAGES=(
   ccache                             # makes a rebuild after a fresh configure quick
   qt6-base-dev                       # Qt Core, Gui, Widgets, DBus, Network (and Test)
   libsqlcipher-dev                   # the link store
-  libssl-dev                         # libcrypto: the store key's derivation
+  libssl-dev                         # libcrypto: the store key's derivation, the updater's
+                                     # Ed25519 check of the update archive
   libxcb1-dev                        # src/platform/x11: window state, compositor
   liblnk-dev libbfio-dev             # src/platform: reading dropped Windows shortcuts (.lnk);
                                      # liblnk.h includes libbfio.h, its package does not pull it
@@ -20,6 +21,8 @@ RUN_PACKAGES=(
   libx11-dev                         # src/platform/x11: window titles in COMPOUND_TEXT
   libxcb-keysyms1-dev                # src/platform/x11: the hotkey's letter to its keycodes
   libcurl4-openssl-dev               # src/online: the update host's text files (both programs)
+  libaria2-0-dev                     # src/updater: the multi-connection download engine
+  libminizip-dev                     # src/updater: unpacking the update archive (zlib comes along)
   rime-data-luna-pinyin              # src/text: the characters' pinyin readings, made into a
                                      # table at build time (luna_pinyin.dict.yaml)
 )
@@ -48,4 +51,7 @@ TEST_PACKAGES=(
   xterm                       # a plain X window whose title is COMPOUND_TEXT
   trayer                      # a tray host: the organizer's tray icon under Xvfb
   openbox                     # a window manager: activation through _NET_ACTIVE_WINDOW
+  nginx-light                 # a real update host on the loopback (tests/support/nginx_host)
+  zip unzip                   # update archives for the updater's tests; unzip is the extraction yardstick
+  aria2                       # aria2c: the download yardstick of bench/updater
 )
