@@ -215,3 +215,68 @@ online_scene() {
 }
 online_scene update-notice main
 online_scene main-window-book-menu book-menu
+
+# The updater (`update`) against nginx on the loopback: the notes window,
+# the DownloadWindow while a capped server sends a large archive, and the
+# message at the end. The archive is signed with a key made for the scene.
+build update
+updater_scene() {
+  local name="$1" limit="$2" mib="$3" press="$4" rest="$5" dir www prefix port="" window i
+  dir="$(mktemp -d)"
+  www="$(mktemp -d)"
+  prefix="$(mktemp -d)"
+  mkdir -p "$dir/Files" "$www/gx/kv" "$www/files" "$prefix/archive"
+  cp "$BUILD_DIR/src/updater/update" "$dir/"
+  printf 3 >"$dir/Files/n.txt"
+  printf 4 >"$www/gx/kv/new.txt"
+  printf 'Marvolt 第4版更新说明：\r\n\r\n1. 搜索更快，可以用拼音首字母查找。\r\n2. 托盘菜单可以直接打开常用链接。\r\n3. 修正了若干问题。\r\n' |
+    iconv -f UTF-8 -t GBK >"$www/gx/kv/nnn.txt"
+  head -c "$((mib * 1048576))" /dev/urandom >"$prefix/archive/organizer"
+  (cd "$prefix/archive" && zip -q -0 -r "$www/files/update.zip" .)
+  openssl genpkey -algorithm ed25519 -out "$prefix/key.pem" 2>/dev/null
+  openssl pkey -in "$prefix/key.pem" -pubout -out "$dir/Files/update.pub"
+  openssl pkeyutl -sign -rawin -inkey "$prefix/key.pem" -in "$www/files/update.zip" -out "$www/files/update.zip.sig"
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  printf 'http://127.0.0.1:%s/files/update.zip' "$port" >"$www/gx/kv/add.txt"
+  printf '[更新]\r\n主机=127.0.0.1:%s\r\n' "$port" | iconv -f UTF-8 -t GBK >"$dir/Files/config.ini"
+  cat >"$prefix/nginx.conf" <<CONF
+daemon off;
+master_process off;
+pid $prefix/nginx.pid;
+error_log $prefix/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  client_body_temp_path $prefix/body; proxy_temp_path $prefix/proxy; fastcgi_temp_path $prefix/fastcgi;
+  uwsgi_temp_path $prefix/uwsgi; scgi_temp_path $prefix/scgi;
+  default_type application/octet-stream;
+  server { listen 127.0.0.1:$port; root $www; ${limit:+limit_rate $limit;} }
+}
+CONF
+  nginx -p "$prefix/" -c "$prefix/nginx.conf" -e "$prefix/error.log" &
+  local server=$!
+  pids+=("$server")
+  for i in $(seq 1 100); do
+    (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  "$dir/update" >/dev/null 2>&1 &
+  local updater=$!
+  pids+=("$updater")
+  window="$(timeout 15 xdotool search --sync --onlyvisible --classname '^update$' | head -n 1)" || true
+  sleep 1
+  # "更新" is the 144 x 32 button at 104, 248 of the notes window.
+  if [ "$press" = press ] && [ -n "$window" ]; then
+    xdotool mousemove --window "$window" 176 264 click 1
+  fi
+  sleep "$rest"
+  import -window root "$OUT_DIR/$name.png"
+  echo "$OUT_DIR/$name.png"
+  kill "$updater" "$server" 2>/dev/null || true
+  wait "$updater" "$server" 2>/dev/null || true
+  rm -rf "$dir" "$www" "$prefix"
+}
+updater_scene updater-notes "" 1 no 0.5
+# Five connections of 1 MiB/s each: about 20 of the 48 MiB after 4 s.
+updater_scene updater-downloading 1m 48 press 4
+updater_scene updater-done "" 1 press 3
