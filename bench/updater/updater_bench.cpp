@@ -115,8 +115,8 @@ void CompareDownloads(const char* name, const std::string& limitRate, const fs::
   const double mib = static_cast<double>(size) / kMiB;
   const double a = mib / Median(ours);
   const double b = mib / Median(theirs);
-  std::printf("download %-28s engine %7.1f MiB/s   aria2c -x5 -s5 %7.1f MiB/s   ratio %.2f (goal >= 0.8)\n", name, a,
-              b, a / b);
+  std::printf("download %-28s engine %7.1f MiB/s   aria2c -x5 -s5 %7.1f MiB/s   ratio %.2f (goal >= 0.8)\n", name, a, b,
+              a / b);
 }
 
 void CompareExtraction(int runs) {

@@ -43,7 +43,7 @@ class DownloadEngine {
   std::atomic<bool> stopRequested_{false};
   std::mutex mutex_;
   std::condition_variable ended_;
-  bool running_ = false;        // guarded by mutex_
+  bool running_ = false;         // guarded by mutex_
   std::int32_t stopWaitMs_ = 0;  // guarded by mutex_
 };
 

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
   marvolt::updater::QtUpdaterQuestions questions;
   marvolt::updater::UpdateFlow flow({programDir, marvolt::online::UpdateHost(programDir.string()), &questions});
-  QObject::connect(&flow, &marvolt::updater::UpdateFlow::Finished, &app, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(&flow, &marvolt::updater::UpdateFlow::Finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   flow.Start();
   app.exec();
   return 0;

@@ -145,8 +145,8 @@ class Installer {
 
 }  // namespace
 
-std::optional<InstallFailure> InstallStaged(const fs::path& staging, const fs::path& programDir,
-                                            const fs::path& backup, const std::vector<StagedItem>& items) {
+std::optional<InstallFailure> InstallStaged(const fs::path& staging, const fs::path& programDir, const fs::path& backup,
+                                            const std::vector<StagedItem>& items) {
   return Installer(staging, programDir, backup).Run(items);
 }
 

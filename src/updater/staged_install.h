@@ -26,7 +26,6 @@ struct InstallFailure {
 // so each move is one rename. backup must not exist yet.
 std::optional<InstallFailure> InstallStaged(const std::filesystem::path& staging,
                                             const std::filesystem::path& programDir,
-                                            const std::filesystem::path& backup,
-                                            const std::vector<StagedItem>& items);
+                                            const std::filesystem::path& backup, const std::vector<StagedItem>& items);
 
 }  // namespace marvolt::updater

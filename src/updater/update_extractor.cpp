@@ -24,7 +24,7 @@ constexpr std::size_t kLongestLinkTarget = 4096;
 constexpr unsigned kDefaultFileMode = 0644;
 
 struct PlannedEntry {
-  std::size_t index = 0;   // in archive order
+  std::size_t index = 0;  // in archive order
   ZipEntry entry;
   std::string path;        // checked, relative
   std::string linkTarget;  // for links

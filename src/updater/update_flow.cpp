@@ -23,8 +23,8 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // The signature sits beside the archive: its address + ".sig". A line end
 // the maker left after the address is no part of it.
 std::string SignatureAddress(std::string address) {
-  while (!address.empty() && (address.back() == '\n' || address.back() == '\r' || address.back() == ' ' ||
-                              address.back() == '\t')) {
+  while (!address.empty() &&
+         (address.back() == '\n' || address.back() == '\r' || address.back() == ' ' || address.back() == '\t')) {
     address.pop_back();
   }
   return address + ".sig";
@@ -101,9 +101,11 @@ void UpdateFlow::OnUpdateClicked() {
   if (check_.joinable()) check_.join();
   check_ = std::jthread([this, host = env_.host, programDir = env_.programDir.string()](std::stop_token stop) {
     const online::FetchLimits limits = StoppableLimits(stop);
-    const Versions versions = ReadVersions(programDir, online::FetchText(online::HostUrl(host, online::kNewVersionPath), limits));
+    const Versions versions =
+        ReadVersions(programDir, online::FetchText(online::HostUrl(host, online::kNewVersionPath), limits));
     std::string address;
-    if (versions.UpdateWanted()) address = online::FetchText(online::HostUrl(host, online::kArchiveAddressPath), limits);
+    if (versions.UpdateWanted())
+      address = online::FetchText(online::HostUrl(host, online::kArchiveAddressPath), limits);
     Post([this, wanted = versions.UpdateWanted(), address] { OnChecked(wanted, address); });
   });
 }
@@ -160,9 +162,7 @@ void UpdateFlow::OnTaskEnded(std::int64_t result) {
   if (result != 0) {
     // The engine gave up: nothing to extract, and nothing left half-done.
     Enter(State::Closing);
-    if (!DeleteArchive(files_)) {
-      // Left for the next update, which deletes it before it starts.
-    }
+    DiscardArchive();
     env_.questions->Message(Text(messages::kDownloadFailed), box::kOk | box::kIconExclamation | box::kTaskModal);
     DestroyDownload();
     return;
@@ -182,8 +182,8 @@ void UpdateFlow::StartExtraction() {
       Post([this, why = messages::SignatureRefused(verdict)] { OnExtracted(why); });
       return;
     }
-    const ExtractResult result =
-        ExtractUpdate(files_, [this](int percent) { Post([this, percent] { OnExtractProgress(percent); }); }, stop);
+    const ExtractResult result = ExtractUpdate(
+        files_, [this](int percent) { Post([this, percent] { OnExtractProgress(percent); }); }, stop);
     Post([this, why = messages::ExtractionFailed(result)] { OnExtracted(why); });
   });
 }
@@ -198,9 +198,7 @@ void UpdateFlow::OnExtracted(const std::string& failure) {
   Enter(State::Closing);
   if (download_) download_->hide();
   // Installed or refused, the archive has done its part.
-  if (!DeleteArchive(files_)) {
-    // Left for the next update, which deletes it before it starts.
-  }
+  DiscardArchive();
   if (failure.empty()) {
     env_.questions->Message(Text(messages::kDone), box::kOk | box::kIconInformation | box::kTaskModal);
   } else {
@@ -230,9 +228,7 @@ void UpdateFlow::OnCancel() {
   task_ = 0;
   Enter(State::Closing);
   download_->Timer().stop();
-  if (!DeleteArchive(files_)) {
-    // Left for the next update, which deletes it before it starts.
-  }
+  DiscardArchive();
   download_->hide();
   QTimer::singleShot(1000, this, &UpdateFlow::DestroyDownload);
 }
@@ -240,9 +236,7 @@ void UpdateFlow::OnCancel() {
 void UpdateFlow::DestroyDownload() {
   if (task_ != 0) {
     // Closed before the first byte: the task goes with the window.
-    if (engine_->Stop(task_) && !DeleteArchive(files_)) {
-      // Left for the next update, which deletes it before it starts.
-    }
+    if (engine_->Stop(task_)) DiscardArchive();
     task_ = 0;
   }
   if (state_ != State::Notes) Enter(State::Closing);
@@ -251,6 +245,12 @@ void UpdateFlow::DestroyDownload() {
   download_->hide();
   // Later: this may run inside one of the window's own signals.
   download_->deleteLater();
+}
+
+void UpdateFlow::DiscardArchive() {
+  if (!DeleteArchive(files_)) {
+    // Left for the next update, which deletes it before it starts.
+  }
 }
 
 void UpdateFlow::EndIfNoWindow() {

@@ -5,7 +5,6 @@
 // UI thread; their results come back as queued calls.
 #include <QObject>
 #include <QPointer>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +64,7 @@ class UpdateFlow : public QObject {
   void OnExtracted(const std::string& failure);
   void OnCancel();
   void DestroyDownload();
+  void DiscardArchive();
   void EndIfNoWindow();
   void Post(std::function<void()> call);
   void Enter(State state);

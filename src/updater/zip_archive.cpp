@@ -23,8 +23,8 @@ bool ZipArchive::ReadEntries(std::vector<ZipEntry>& entries) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(file_.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     std::string raw(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(file_.get(), &info, raw.data(), static_cast<uLong>(raw.size() + 1), nullptr, 0,
-                                nullptr, 0) != UNZ_OK) {
+    if (unzGetCurrentFileInfo64(file_.get(), &info, raw.data(), static_cast<uLong>(raw.size() + 1), nullptr, 0, nullptr,
+                                0) != UNZ_OK) {
       return false;
     }
     ZipEntry entry;

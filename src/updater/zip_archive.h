@@ -15,9 +15,9 @@ namespace marvolt::updater {
 enum class EntryKind { File, Directory, Link };
 
 struct ZipEntry {
-  std::string name;        // as the archive spells it, as UTF-8
+  std::string name;  // as the archive spells it, as UTF-8
   EntryKind kind = EntryKind::File;
-  unsigned mode = 0;       // permission bits; 0 when the archive has none
+  unsigned mode = 0;  // permission bits; 0 when the archive has none
   bool encrypted = false;
   std::uint64_t size = 0;  // uncompressed
 };
@@ -42,7 +42,7 @@ class ZipArchive {
 
  private:
   struct Closer {
-    void operator()(std::remove_pointer_t<unzFile> * file) const { unzClose(file); }
+    void operator()(std::remove_pointer_t<unzFile>* file) const { unzClose(file); }
   };
   std::unique_ptr<std::remove_pointer_t<unzFile>, Closer> file_;
   std::size_t current_ = 0;

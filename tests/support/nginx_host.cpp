@@ -71,7 +71,8 @@ std::string Config(const fs::path& prefix, const fs::path& root, int port, const
   c << "daemon off;\nmaster_process off;\npid " << p << "/nginx.pid;\nerror_log " << p << "/error.log;\n"
     << "events { worker_connections 256; }\n"
     << "http {\n"
-    << "  log_format ranges '$connection $request_method $uri $status \"$http_range\" $body_bytes_sent $msec $request_time';\n"
+    << "  log_format ranges '$connection $request_method $uri $status \"$http_range\" $body_bytes_sent $msec "
+       "$request_time';\n"
     << "  access_log " << p << "/access.log ranges;\n";
   for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     c << "  " << temp << "_temp_path " << p << "/" << temp << ";\n";

@@ -2,7 +2,6 @@
 // Answers the updater's message boxes from a script and records them.
 #include <QList>
 #include <QString>
-
 #include <deque>
 #include <functional>
 

@@ -50,7 +50,7 @@ class UpdateFlowTest : public QObject {
   void NotesAreShownAsTheHostWroteThem() {
     UpdateFlowRig rig;
     QVERIFY2(rig.ok(), rig.setupError.c_str());
-    rig.Put("gx/kv/nnn.txt", "\xB5\xDA" "4\xB0\xE6\r\n");  // 第4版, code page 936
+    rig.Put("gx/kv/nnn.txt", "\xB5\xDA\x34\xB0\xE6\r\n");  // 第4版, code page 936
     rig.Begin();
     QSignalSpy shown(rig.flow.get(), &UpdateFlow::NotesShown);
     QVERIFY(shown.wait(UpdateFlowRig::kWait));
@@ -199,10 +199,14 @@ class UpdateFlowTest : public QObject {
   void WithoutAGoodSignatureNothingIsInstalled_data() {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no key") << "key" << "缺少更新公钥 Files/update.pub，无法校验更新文件，已取消更新！";
-    QTest::newRow("no signature") << "signature" << "更新文件没有签名，已取消更新！";
-    QTest::newRow("foreign signature") << "foreign" << "更新文件的签名不正确，已取消更新！";
-    QTest::newRow("archive changed") << "archive" << "更新文件的签名不正确，已取消更新！";
+    QTest::newRow("no key") << "key"
+                            << "缺少更新公钥 Files/update.pub，无法校验更新文件，已取消更新！";
+    QTest::newRow("no signature") << "signature"
+                                  << "更新文件没有签名，已取消更新！";
+    QTest::newRow("foreign signature") << "foreign"
+                                       << "更新文件的签名不正确，已取消更新！";
+    QTest::newRow("archive changed") << "archive"
+                                     << "更新文件的签名不正确，已取消更新！";
   }
   void WithoutAGoodSignatureNothingIsInstalled() {
     QFETCH(QString, spoil);
@@ -238,7 +242,8 @@ class UpdateFlowTest : public QObject {
     rig.Begin();
     QVERIFY(rig.PressUpdate());
     QVERIFY(rig.finished->wait(UpdateFlowRig::kWait));
-    QCOMPARE(rig.questions.Texts(), QStringList{QStringLiteral("无法替换文件：Files/w.ico\n程序没有改动，请稍后重试。")});
+    QCOMPARE(rig.questions.Texts(),
+             QStringList{QStringLiteral("无法替换文件：Files/w.ico\n程序没有改动，请稍后重试。")});
     QVERIFY(!rig.questions.Texts().contains(kDone));
     QVERIFY(rig.ProgramUnchanged());
   }

@@ -2,12 +2,12 @@
 // One updater against a real nginx: a program directory with the test's
 // public key, an update host serving new.txt, add.txt, nnn.txt, a signed
 // archive and its signature, scripted message boxes.
-#include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QtTest>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +15,10 @@
 #include "nginx_host.h"
 #include "scripted_updater_questions.h"
 #include "update_signing.h"
-#include "updater/update_flow.h"
-#include "updater/updater_main_window.h"
 #include "updater/download_window.h"
 #include "updater/signature_check.h"
+#include "updater/update_flow.h"
+#include "updater/updater_main_window.h"
 #include "updater_test_files.h"
 
 namespace marvolt::testing {
@@ -96,8 +96,8 @@ class UpdateFlowRig {
     return bar ? bar->value() : -1;
   }
   bool ProgramUnchanged() const {
-    return ReadFile(program.path() / "organizer") == "old program" && !fs::exists(program.path() / "kvupdate.staging") &&
-           !fs::exists(program.path() / "kvupdate.backup");
+    return ReadFile(program.path() / "organizer") == "old program" &&
+           !fs::exists(program.path() / "kvupdate.staging") && !fs::exists(program.path() / "kvupdate.backup");
   }
   bool ArchiveGone() const {
     return !fs::exists(program.path() / "kvupdate.temp") && !fs::exists(program.path() / "kvupdate.temp.aria2");

@@ -148,8 +148,8 @@ TEST_F(Engine, StoppedMidwayTheTaskEndsWithoutAnEndEvent) {
 }
 
 TEST_F(Engine, AnAddressOfNoKnownSchemeMakesNoTask) {
-  for (const char* address : {"", "update.zip", "file:///etc/passwd", "gopher://127.0.0.1/x", "http:/x",
-                              "127.0.0.1:80/update.zip"}) {
+  for (const char* address :
+       {"", "update.zip", "file:///etc/passwd", "gopher://127.0.0.1/x", "http:/x", "127.0.0.1:80/update.zip"}) {
     EXPECT_EQ(engine_.Add(Settings(address)), 0u) << address;
   }
   EXPECT_TRUE(events_.Events().empty());
@@ -161,8 +161,7 @@ TEST_F(Engine, ADownloadThatCannotBeHadEndsWithAnError) {
   for (const std::string& address : {nginx_->Url("/missing.zip"), std::string("http://127.0.0.1:1/update.zip")}) {
     EventLog events;
     DownloadEngine engine;
-    const TaskHandle task =
-        engine.Add(UpdateDownloadSettings({}, address, archive_.string(), events.Routine()));
+    const TaskHandle task = engine.Add(UpdateDownloadSettings({}, address, archive_.string(), events.Routine()));
     ASSERT_NE(task, 0u) << address;
     const auto ended = events.WaitFor(kTaskEnded);
     ASSERT_TRUE(ended.has_value()) << address;

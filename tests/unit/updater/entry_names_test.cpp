@@ -55,16 +55,17 @@ TEST(EntryNames, LinksMustResolveInsideTheFolder) {
       {"a", "/etc", false},
       {"a", "C:/Windows", false},
       {"a", "", false},
-      {"dot2", "here", true},      // a link to a link of the archive: that one is checked itself
-      {"up", "dot/..", false},     // through another link and on: names no longer tell
+      {"dot2", "here", true},   // a link to a link of the archive: that one is checked itself
+      {"up", "dot/..", false},  // through another link and on: names no longer tell
   };
-  for (const Case& c : cases) EXPECT_EQ(LinkStaysInside(c.link, c.target, isLink), c.inside) << c.link << " -> " << c.target;
+  for (const Case& c : cases)
+    EXPECT_EQ(LinkStaysInside(c.link, c.target, isLink), c.inside) << c.link << " -> " << c.target;
 }
 
 TEST(EntryNames, NamesAreUtf8OrCodePage936) {
   EXPECT_EQ(EntryNameText("\xB8\xFC\xD0\xC2.txt", false, false), "更新.txt");  // made on Windows
-  EXPECT_EQ(EntryNameText("更新.txt", true, false), "更新.txt");                // flagged
-  EXPECT_EQ(EntryNameText("更新.txt", false, true), "更新.txt");                // Info-ZIP on Unix
+  EXPECT_EQ(EntryNameText("更新.txt", true, false), "更新.txt");               // flagged
+  EXPECT_EQ(EntryNameText("更新.txt", false, true), "更新.txt");               // Info-ZIP on Unix
   EXPECT_EQ(EntryNameText("\xB8\xFC\xD0\xC2.txt", false, true), "更新.txt");   // not UTF-8 at all
 }
 

@@ -1,10 +1,9 @@
-#include "updater/update_extractor.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "updater/staged_install.h"
+#include "updater/update_extractor.h"
 #include "updater_test_files.h"
 
 namespace marvolt::updater {
@@ -225,10 +224,9 @@ TEST(StagedInstall, AFailedMovePutsEveryReplacedFileBack) {
   WriteFile(staging / "sub" / "b.txt", "new b");
   const auto before = Tree(program);
   // "gone.txt" was never staged: its move fails after a.txt's has been made.
-  const auto failure = InstallStaged(staging, program, root.path() / "backup",
-                                     {{"a.txt", EntryKind::File},
-                                      {"sub/b.txt", EntryKind::File},
-                                      {"gone.txt", EntryKind::File}});
+  const auto failure =
+      InstallStaged(staging, program, root.path() / "backup",
+                    {{"a.txt", EntryKind::File}, {"sub/b.txt", EntryKind::File}, {"gone.txt", EntryKind::File}});
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->path, "gone.txt");
   EXPECT_EQ(Tree(program), before);

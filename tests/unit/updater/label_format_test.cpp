@@ -40,9 +40,14 @@ TEST(DownloadLabel, PercentRoundsHalvesAwayFromZero) {
 
 TEST(DownloadLabel, NumbersHaveTwoDecimalsAtMostAndThirteenDigits) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},          {2.5, "2.5"},   {3.0, "3"},
-      {0.125, "0.13"},     {0.004, "0"},   {1.999, "2"},
-      {12.3456, "12.35"},  {1023.999, "1024"},
+      {0.0, "0"},
+      {2.5, "2.5"},
+      {3.0, "3"},
+      {0.125, "0.13"},
+      {0.004, "0"},
+      {1.999, "2"},
+      {12.3456, "12.35"},
+      {1023.999, "1024"},
       {12345678901.23, "12345678901.23"},   // 13 significant digits
       {123456789012.34, "123456789012.3"},  // 14 cut to 13
   };

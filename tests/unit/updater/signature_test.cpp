@@ -1,8 +1,7 @@
-#include "updater/signature_check.h"
-
 #include <gtest/gtest.h>
 
 #include "update_signing.h"
+#include "updater/signature_check.h"
 #include "updater_test_files.h"
 
 namespace marvolt::updater {
@@ -31,9 +30,7 @@ class Signature : public ::testing::Test {
   fs::path archive_ = program_.path() / "kvupdate.temp";
 };
 
-TEST_F(Signature, TheMakersSignatureOpensTheWay) {
-  EXPECT_EQ(Verify(key_.Sign(archive_)), SignatureVerdict::Good);
-}
+TEST_F(Signature, TheMakersSignatureOpensTheWay) { EXPECT_EQ(Verify(key_.Sign(archive_)), SignatureVerdict::Good); }
 
 TEST_F(Signature, ASignatureOfTheOpensslToolIsTheSame) {
   // How the maker signs a release: openssl's own tool, a key of its own.
@@ -66,8 +63,9 @@ TEST_F(Signature, WithoutTheKeyNothingIsTrusted) {
   WriteFile(PublicKeyPath(program_.path()), "not a key");
   EXPECT_EQ(Verify(good), SignatureVerdict::BadKey);
   // A key of another kind is no update key.
-  ASSERT_EQ(RunIn(program_.path(), "openssl genpkey -algorithm ec -pkeyopt ec_paramgen_curve:P-256 -out ec.pem && "
-                                   "openssl pkey -in ec.pem -pubout -out Files/update.pub"),
+  ASSERT_EQ(RunIn(program_.path(),
+                  "openssl genpkey -algorithm ec -pkeyopt ec_paramgen_curve:P-256 -out ec.pem && "
+                  "openssl pkey -in ec.pem -pubout -out Files/update.pub"),
             0);
   EXPECT_EQ(Verify(good), SignatureVerdict::BadKey);
 }
