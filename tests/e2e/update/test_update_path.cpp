@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
+#include "accessible_texts.h"
 #include "nginx_host.h"
 #include "organizer_screen.h"
 #include "process_probe.h"
@@ -39,6 +41,7 @@ constexpr qint64 kMiB = 1048576;
 const QString kArchivePath = QStringLiteral("/gx/kv/kv_update.zip");
 const QString kNotes = QStringLiteral("Marvolt 4 更新说明：\r\n1. 新的皮肤\r\n2. 修正了搜索的问题");
 const QString kBookCaption = QStringLiteral("推荐书目");
+const QString kAskCancel = QStringLiteral("是否取消结束更新？");
 
 // The CommandMenu's top level as built at start, and once the book entry
 // has replaced the start-up exit entry with its own four.
@@ -226,6 +229,8 @@ class UpdatePathTest : public QObject {
         QSKIP(qPrintable(name + QStringLiteral(" is not installed (nginx-light, zip, xdotool)")));
       }
     }
+    // Before the programs start: they join a bus that runs.
+    QCOMPARE(JoinAccessibilityBus(), QString());
   }
 
   // From the organizer's notice to the new files in the program directory.
@@ -286,6 +291,12 @@ class UpdatePathTest : public QObject {
                  kDeadlineMs),
              "the bubble is not light pink");
     QVERIFY2(ShareOf(shown, teal) > 0.005, "the bubble shows no teal text");
+    QStringList seen;
+    const QString noticeEnd = QStringLiteral("点击更新：进(") + host.HostName() + u')';
+    QVERIFY2(WaitForAccessibleText(organizer.Pid(), noticeEnd, &seen),
+             qPrintable(QStringLiteral("the notice does not end with ") + noticeEnd + QStringLiteral(": ") +
+                        seen.join(u'|')));
+    QVERIFY2(seen.join(u'|').contains(QStringLiteral("Marvolt有更新：")), qPrintable(seen.join(u'|')));
     const QPoint link = LinkPoint(shown, teal);
     QVERIFY2(link.x() >= 0, "no line of text on the bubble");
     Xdotool({QStringLiteral("mousemove"), QString::number(bubbleRect.x() + link.x()),
@@ -348,6 +359,8 @@ class UpdatePathTest : public QObject {
     QVERIFY2(!updater.WaitForDownloadWindow().isEmpty(), "no DownloadWindow");
     const QString done = updater.WaitForBox();
     QVERIFY2(!done.isEmpty(), "the updater said nothing at its end");
+    QVERIFY2(WaitForAccessibleText(updater.Pid(), QStringLiteral("更新完毕！可以重新启动"), &seen),
+             qPrintable(seen.join(u'|')));
     UpdaterScreen::AnswerBox(done, QStringLiteral("Return"));
     QVERIFY2(WaitForProcessEnd(updater.Pid()), "the updater did not end after its last box");
     QVERIFY(organizer.Running());
@@ -395,12 +408,19 @@ class UpdatePathTest : public QObject {
     QCOMPARE(updater.WaitForMainWindow(process.Pid()), QString());
     updater.PressUpdate();
     QVERIFY2(!updater.WaitForDownloadWindow().isEmpty(), "no DownloadWindow");
-    // Part of the archive has come in: the progress bar shows it.
+    // Part of the archive has come in: the progress bar and the status line show it.
     QVERIFY2(QTest::qWaitFor([&] { return updater.ProgressShown() > 0.02; }, kDeadlineMs), "nothing arrived");
+    const double archiveMiB = double(QFileInfo(host.site.Local(kArchivePath)).size()) / kMiB;
+    const QString total = QString::number(std::round(archiveMiB * 100) / 100, 'g', 13);
+    const QString ofTotal = QStringLiteral("MB/%1MB  进度:").arg(total);
+    QStringList seen;
+    QVERIFY2(WaitForAccessibleText(updater.Pid(), ofTotal, &seen), qPrintable(seen.join(u'|')));
+    QVERIFY2(seen.join(u'|').contains(QStringLiteral("正在下载:")), qPrintable(seen.join(u'|')));
 
     updater.PressCancel();
     const QString ask = updater.WaitForBox();
     QVERIFY2(!ask.isEmpty(), "cancel did not ask");
+    QVERIFY2(WaitForAccessibleText(updater.Pid(), kAskCancel, &seen), qPrintable(seen.join(u'|')));
     UpdaterScreen::AnswerBox(ask, QStringLiteral("Escape"));
     QVERIFY(UpdaterScreen::WaitUntilClosed(ask));
     QVERIFY(updater.DownloadWindowShown());
@@ -411,6 +431,7 @@ class UpdatePathTest : public QObject {
     updater.PressCancel();
     const QString again = updater.WaitForBox();
     QVERIFY2(!again.isEmpty(), "the second cancel did not ask");
+    QVERIFY2(WaitForAccessibleText(updater.Pid(), kAskCancel, &seen), qPrintable(seen.join(u'|')));
     UpdaterScreen::AnswerBox(again, QStringLiteral("Return"));
     QCOMPARE(process.ExitCode(), 0);
 
@@ -434,14 +455,17 @@ class UpdatePathTest : public QObject {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("signedByTheMaker");
     QTest::addColumn<bool>("withSignature");
+    QTest::addColumn<QString>("told");
     // zip keeps "../" in an entry's name.
     QTest::newRow("a name outside the program directory")
         << QStringLiteral("release/inner") << QStringList{QStringLiteral("good.txt"), QStringLiteral("../escaped.txt")}
-        << true << true;
+        << true << true << QStringLiteral("更新文件含有不安全的文件名：../escaped.txt");
     QTest::newRow("signed with another key")
-        << QStringLiteral("release/inner") << QStringList{QStringLiteral("good.txt")} << false << true;
+        << QStringLiteral("release/inner") << QStringList{QStringLiteral("good.txt")} << false << true
+        << QStringLiteral("更新文件的签名不正确，已取消更新！");
     QTest::newRow("without a signature")
-        << QStringLiteral("release/inner") << QStringList{QStringLiteral("good.txt")} << true << false;
+        << QStringLiteral("release/inner") << QStringList{QStringLiteral("good.txt")} << true << false
+        << QStringLiteral("更新文件没有签名，已取消更新！");
   }
 
   void refusedArchiveChangesNothing() {
@@ -449,6 +473,7 @@ class UpdatePathTest : public QObject {
     QFETCH(QStringList, names);
     QFETCH(bool, signedByTheMaker);
     QFETCH(bool, withSignature);
+    QFETCH(QString, told);
     Host host;
     QCOMPARE(host.Start(), QString());
     QVERIFY(host.site.PutWork(QStringLiteral("release/inner/good.txt"), "good"));
@@ -469,6 +494,8 @@ class UpdatePathTest : public QObject {
     QVERIFY2(!updater.WaitForDownloadWindow().isEmpty(), "no DownloadWindow");
     const QString refusal = updater.WaitForBox();
     QVERIFY2(!refusal.isEmpty(), "the updater said nothing");
+    QStringList seen;
+    QVERIFY2(WaitForAccessibleText(updater.Pid(), told, &seen), qPrintable(seen.join(u'|')));
     // Nothing is touched while the box is up, nor after.
     QCOMPARE(TreeDifferences(before, program.Tree()), QStringList());
     UpdaterScreen::AnswerBox(refusal, QStringLiteral("Return"));
