@@ -361,7 +361,7 @@ class UpdatePathTest : public QObject {
     QVERIFY2(!done.isEmpty(), "the updater said nothing at its end");
     QVERIFY2(WaitForAccessibleText(updater.Pid(), QStringLiteral("更新完毕！可以重新启动"), &seen),
              qPrintable(seen.join(u'|')));
-    UpdaterScreen::AnswerBox(done, QStringLiteral("Return"));
+    QVERIFY(UpdaterScreen::AnswerBox(done, QStringLiteral("Return")));
     QVERIFY2(WaitForProcessEnd(updater.Pid()), "the updater did not end after its last box");
     QVERIFY(organizer.Running());
 
@@ -421,8 +421,7 @@ class UpdatePathTest : public QObject {
     const QString ask = updater.WaitForBox();
     QVERIFY2(!ask.isEmpty(), "cancel did not ask");
     QVERIFY2(WaitForAccessibleText(updater.Pid(), kAskCancel, &seen), qPrintable(seen.join(u'|')));
-    UpdaterScreen::AnswerBox(ask, QStringLiteral("Escape"));
-    QVERIFY(UpdaterScreen::WaitUntilClosed(ask));
+    QVERIFY(UpdaterScreen::AnswerBox(ask, QStringLiteral("Escape")));
     QVERIFY(updater.DownloadWindowShown());
     const double shownAfterNo = updater.ProgressShown();
     QVERIFY2(QTest::qWaitFor([&] { return updater.ProgressShown() > shownAfterNo + 0.02; }, kDeadlineMs),
@@ -432,7 +431,7 @@ class UpdatePathTest : public QObject {
     const QString again = updater.WaitForBox();
     QVERIFY2(!again.isEmpty(), "the second cancel did not ask");
     QVERIFY2(WaitForAccessibleText(updater.Pid(), kAskCancel, &seen), qPrintable(seen.join(u'|')));
-    UpdaterScreen::AnswerBox(again, QStringLiteral("Return"));
+    QVERIFY(UpdaterScreen::AnswerBox(again, QStringLiteral("Return")));
     QCOMPARE(process.ExitCode(), 0);
 
     QCOMPARE(TreeDifferences(before, program.Tree()), QStringList());
@@ -498,7 +497,7 @@ class UpdatePathTest : public QObject {
     QVERIFY2(WaitForAccessibleText(updater.Pid(), told, &seen), qPrintable(seen.join(u'|')));
     // Nothing is touched while the box is up, nor after.
     QCOMPARE(TreeDifferences(before, program.Tree()), QStringList());
-    UpdaterScreen::AnswerBox(refusal, QStringLiteral("Return"));
+    QVERIFY(UpdaterScreen::AnswerBox(refusal, QStringLiteral("Return")));
     QCOMPARE(process.ExitCode(), 0);
     QCOMPARE(TreeDifferences(before, program.Tree()), QStringList());
     QCOMPARE(QDir(program.Outside()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -102,14 +102,21 @@ QString UpdaterScreen::WaitForBox() const {
   return box;
 }
 
-void UpdaterScreen::AnswerBox(const QString& box, const QString& key) {
-  Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-  Xdotool({QStringLiteral("key"), key});
+bool UpdaterScreen::AnswerBox(const QString& box, const QString& key) {
+  const QStringList everyWindow{QStringLiteral("--name"), QStringLiteral(".*")};
+  // Without a window manager the focus is the test's to give; a key that
+  // went elsewhere because the focus came late is pressed again, on the
+  // same box only.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    Xdotool({QStringLiteral("key"), key});
+    if (QTest::qWaitFor([&] { return !VisibleWindows(everyWindow).contains(box); }, 3000)) {
+      if (attempt > 1) qWarning("the box took the key at attempt %d", attempt);
+      return true;
+    }
+  }
+  return false;
 }
 
-bool UpdaterScreen::WaitUntilClosed(const QString& window) {
-  const QStringList everyWindow{QStringLiteral("--name"), QStringLiteral(".*")};
-  return QTest::qWaitFor([&] { return !VisibleWindows(everyWindow).contains(window); }, kDeadlineMs);
-}
 
 }  // namespace marvolt::testing

@@ -33,9 +33,8 @@ class UpdaterScreen {
   // two windows); "" when none came.
   QString WaitForBox() const;
   // Answers the box with a key: Return for its default button (Yes, OK),
-  // Escape for No.
-  static void AnswerBox(const QString& box, const QString& key);
-  static bool WaitUntilClosed(const QString& window);
+  // Escape for No. False when the box stayed.
+  static bool AnswerBox(const QString& box, const QString& key);
 
  private:
   qint64 pid_ = 0;
