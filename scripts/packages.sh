@@ -23,6 +23,7 @@ RUN_PACKAGES=(
   libcurl4-openssl-dev               # src/online: the update host's text files (both programs)
   libaria2-0-dev                     # src/updater: the multi-connection download engine
   libminizip-dev                     # src/updater: unpacking the update archive (zlib comes along)
+  mdbtools-dev                       # src/store: libmdb reads the Windows program's Jet 4 store
   rime-data-luna-pinyin              # src/text: the characters' pinyin readings, made into a
                                      # table at build time (luna_pinyin.dict.yaml)
 )
@@ -54,4 +55,5 @@ TEST_PACKAGES=(
   nginx-light                 # a real update host on the loopback (tests/support/nginx_host)
   zip unzip                   # update archives for the updater's tests; unzip is the extraction yardstick
   aria2                       # aria2c: the download yardstick of bench/updater
+  mdbtools                    # mdb-tables, mdb-export: the Jet writer's files read by mdbtools' own tools
 )
