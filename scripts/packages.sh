@@ -55,5 +55,6 @@ TEST_PACKAGES=(
   nginx-light                 # a real update host on the loopback (tests/support/nginx_host)
   zip unzip                   # update archives for the updater's tests; unzip is the extraction yardstick
   aria2                       # aria2c: the download yardstick of bench/updater
+  faketime                    # x11_backup_process: starts of the organizer on chosen days
   mdbtools                    # mdb-tables, mdb-export: the Jet writer's files read by mdbtools' own tools
 )

@@ -13,6 +13,7 @@
 
 #include "app/about_window.h"
 #include "app/command_menus.h"
+#include "app/store_backup_at_start.h"
 #include "desktop/desktop_shortcut.h"
 #include "online/online_commands.h"
 #include "organize/add_page_window.h"
@@ -204,6 +205,7 @@ void MainWindow::StartConnectingToStore() {
   if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
   // Nothing touches the store before OpenStore, which takes this result.
   const std::string password = settings_.ReadText(key::kStorePassword);
+  BackUpStoreAtStart(env_.programDir, password, env_.questions);
   pendingConnect_ = std::async(std::launch::async, [this, path = storePath.toStdString(), password] {
     return 数据库连接1.Connect(path, password);
   });
