@@ -2,6 +2,7 @@
 // test for answers nginx will not give (no length, none at all).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "local_nginx.h"
@@ -33,26 +34,20 @@ class FetchFromNginx : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!LocalNginx::Available()) return;
-    server = new LocalNginx;
+    server = std::make_unique<LocalNginx>();
     const bool started = server->Start({{"/gx/kv/new.txt", "4\r\n\0tail"s},
                                         {"/exactly.txt", std::string(kMiB, 'x')},
                                         {"/over.txt", std::string(kMiB + 1, 'x')}},
                                        HopLocations());
-    if (!started) {
-      delete server;
-      server = nullptr;
-    }
+    if (!started) server.reset();
   }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
+  static void TearDownTestSuite() { server.reset(); }
   void SetUp() override {
     if (!server) GTEST_SKIP() << "nginx is not installed or would not start";
   }
-  static LocalNginx* server;
+  static std::unique_ptr<LocalNginx> server;
 };
-LocalNginx* FetchFromNginx::server = nullptr;
+std::unique_ptr<LocalNginx> FetchFromNginx::server;
 
 TEST_F(FetchFromNginx, BodyWithAZeroByteIsTakenWholeAndTheTextEndsThere) {
   const Fetched fetched = Fetch(server->Url("/gx/kv/new.txt"));
