@@ -13,6 +13,7 @@
 
 #include "app/about_window.h"
 #include "app/command_menus.h"
+#include "app/jet_import_at_start.h"
 #include "app/store_backup_at_start.h"
 #include "desktop/desktop_shortcut.h"
 #include "online/online_commands.h"
@@ -200,6 +201,11 @@ void MainWindow::RestoreWindowSize() {
 }
 
 void MainWindow::StartConnectingToStore() {
+  // A store left by the Windows program is converted before anything reads it.
+  if (const auto failure = ImportJetStoreAtStart(env_.programDir, settings_.ReadText(key::kStorePassword))) {
+    Fatal(*failure);
+    return;
+  }
   // First start: the store is made from the template.
   const QString storePath = env_.programDir + QStringLiteral("/Files/kv.dit");
   if (!QFile::exists(storePath)) QFile::copy(env_.programDir + QStringLiteral("/Files/kv.bak"), storePath);
