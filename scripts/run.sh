@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the organizer, lays out a program directory under build/program and
+# Builds the organizer and the updater, lays out a program directory under build/program and
 # starts it there. Without a display it runs under Xvfb, saves a screenshot
 # after start-up, prints its path and stops the organizer.
 set -euo pipefail
@@ -8,11 +8,11 @@ source "$ROOT/scripts/lib.sh"
 
 if [ -n "${DISPLAY:-}" ]; then install_packages run; else install_packages run screen; fi
 configure
-build organizer ship_files
+build organizer update ship_files
 
 PROGRAM_DIR="$BUILD_DIR/program"
 mkdir -p "$PROGRAM_DIR/Files"
-cp -f "$BUILD_DIR/src/app/organizer" "$PROGRAM_DIR/"
+cp -f "$BUILD_DIR/src/app/organizer" "$BUILD_DIR/src/updater/update" "$PROGRAM_DIR/"
 cp -f "$BUILD_DIR/ship/Files/kv.bak" "$BUILD_DIR/ship/Files/w.ico" "$PROGRAM_DIR/Files/"
 cp -f "$BUILD_DIR/ship/menu_exit.png" "$BUILD_DIR/ship/s.png" "$BUILD_DIR/ship/marvolt.png" "$PROGRAM_DIR/"
 # The user's settings and store survive a rebuild.
