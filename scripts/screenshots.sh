@@ -18,7 +18,7 @@ SCREEN="${SCREEN:-1024x768x24}"
 
 install_packages run screen test
 configure
-build skin_showcase organizer_showcase ship_files
+build skin_showcase organizer_showcase ship_files make_jet_fixture
 
 display="$(free_display)" || { echo "no free X display" >&2; exit 1; }
 
@@ -95,6 +95,22 @@ pids+=("$tray_host")
 sleep 0.5
 program_scene main-window-tray-menu tray-menu
 kill "$tray_host" 2>/dev/null || true
+
+# A store the Windows program left: a Jet 4 file of three categories as
+# Files/kv.dit, converted at start and kept as Files/kv.dit.jet. With ITEMS
+# items the conversion takes long enough (about 2.5 s for 400,000) for its
+# progress window, which the shot then shows (and ends the program in).
+jet_scene() {
+  local name="$1" items="$2" delay="$3" dir
+  dir="$(mktemp -d)"
+  cp -r "$BUILD_DIR/ship/." "$dir/"
+  "$BUILD_DIR/tests/support/make_jet_fixture" "$dir/Files/kv.dit" ${items:+--bench-items "$items"} >/dev/null
+  SHOT_DELAY="$delay" shot "$name" "$ORGANIZER_SHOWCASE" "$dir" main
+  [ -n "$items" ] || [ -f "$dir/Files/kv.dit.jet" ] || echo "$name: Files/kv.dit.jet was not kept" >&2
+  rm -rf "$dir"
+}
+jet_scene main-window-jet-import "" 3
+jet_scene jet-import-progress 400000 2
 
 # The AddPageWindow filled by a real capture: a page on a loopback server in
 # Chromium on the left, the main window on the right, its marker dragged onto

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,8 +157,12 @@ JetImportProcess::JetImportProcess(JetImportPlan plan, const std::string& passwo
     startFailure_ = std::string("无法开始转换（") + std::strerror(errno) + "）";
     return;
   }
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The conversion is of no use to anyone once the program is gone.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(2);
     ::close(fds[0]);
     RunChild(fds[1], plan_, temporary_, password);
   }
