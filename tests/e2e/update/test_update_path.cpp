@@ -25,8 +25,9 @@
 #include "program_folder.h"
 #include "screen_probe.h"
 #include "skin/skin_geometry.h"
+#include "update_host.h"
 #include "update_signing.h"
-#include "update_site.h"
+#include "updater_process.h"
 #include "updater_screen.h"
 #include "xdotool_driver.h"
 
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int kDeadlineMs = 20000;
 constexpr qint64 kMiB = 1048576;
-const QString kArchivePath = QStringLiteral("/gx/kv/kv_update.zip");
 const QString kNotes = QStringLiteral("Marvolt 4 更新说明：\r\n1. 新的皮肤\r\n2. 修正了搜索的问题");
 const QString kBookCaption = QStringLiteral("推荐书目");
 const QString kAskCancel = QStringLiteral("是否取消结束更新？");
@@ -146,37 +146,6 @@ class FailureShot {
   FailureShot& operator=(const FailureShot&) = delete;
 };
 
-// One test's update host: the site's files and nginx serving them.
-struct Host {
-  UpdateSigningKey key;
-  UpdateSite site;
-  std::unique_ptr<NginxHost> nginx;
-
-  // "" when nginx runs; the announced version, the notes and the archive's
-  // address are published.
-  QString Start(const std::string& limitRate = {}) {
-    if (!key.ok() || !site.ok()) return QStringLiteral("no key or no site folder");
-    std::string why;
-    // Started first: the address of the archive names its port.
-    if (!site.Put(QStringLiteral("/index.html"), "Marvolt")) return QStringLiteral("site not written");
-    nginx = NginxHost::Start(site.Root().toStdString(), NginxOptions{limitRate, {}}, &why);
-    if (!nginx) return QString::fromStdString(why);
-    const bool published = site.Put(QStringLiteral("/gx/kv/new.txt"), "4\r\n") &&
-                           site.PutText(QStringLiteral("/gx/kv/nnn.txt"), kNotes) &&
-                           site.Put(QStringLiteral("/gx/kv/add.txt"), QByteArray::fromStdString(Url(kArchivePath)));
-    return published ? QString() : QStringLiteral("the host's files were not written");
-  }
-  QString HostName() const { return QString::fromStdString(nginx->Host()); }
-  std::string Url(const QString& path) const { return nginx->Url(path.toStdString()); }
-
-  // Zips the work folder's names into the archive and signs it with key.
-  QString PublishArchive(const QString& from, const QStringList& names, const UpdateSigningKey& signer) {
-    const QString failed = site.Zip(kArchivePath, from, names);
-    if (!failed.isEmpty()) return failed;
-    return signer.SignBeside(site.Local(kArchivePath).toStdString()) ? QString() : QStringLiteral("not signed");
-  }
-};
-
 // What an update run leaves beside the program when it ends.
 QStringList UpdaterLeftovers(const ProgramFolder& program) {
   QStringList left;
@@ -185,34 +154,6 @@ QStringList UpdaterLeftovers(const ProgramFolder& program) {
   }
   return left;
 }
-
-// Runs the updater of the program folder as the organizer would, in that
-// folder; ended with the test.
-class UpdaterProcess {
- public:
-  explicit UpdaterProcess(const ProgramFolder& program) {
-    process_.setWorkingDirectory(program.Path());
-    process_.setProcessChannelMode(QProcess::ForwardedChannels);
-    process_.start(program.File(QStringLiteral("update")), {});
-  }
-  ~UpdaterProcess() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  UpdaterProcess(const UpdaterProcess&) = delete;
-  UpdaterProcess& operator=(const UpdaterProcess&) = delete;
-
-  qint64 Pid() { return process_.waitForStarted() ? process_.processId() : 0; }
-  // The exit code once it has ended by itself; -1 when it did not.
-  int ExitCode() {
-    if (!process_.waitForFinished(kDeadlineMs)) return -1;
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-
- private:
-  QProcess process_;
-};
 
 }  // namespace
 
@@ -237,9 +178,9 @@ class UpdatePathTest : public QObject {
   void organizerStartsTheUpdaterWhichInstallsTheUpdate() {
     QElapsedTimer clock;
     clock.start();
-    Host host;
+    UpdateHost host;
     // Capped per connection, so the five connections overlap.
-    QCOMPARE(host.Start("1m"), QString());
+    QCOMPARE(host.Start(kNotes, "1m"), QString());
     const QString bookAddress = QString::fromStdString(host.Url(QStringLiteral("/book/")));
     QVERIFY(host.site.PutText(QStringLiteral("/gx/kv/book.txt"),
                               QStringLiteral("真===") + kBookCaption + QStringLiteral("===") + bookAddress));
@@ -374,7 +315,7 @@ class UpdatePathTest : public QObject {
 
     // Five connections at once on the archive: the first asks for the
     // whole file, the others for ranges of it.
-    const std::vector<AccessLine> archive = RequestsFor(*host.nginx, kArchivePath);
+    const std::vector<AccessLine> archive = RequestsFor(*host.nginx, UpdateHost::kArchivePath);
     int ranges = 0;
     for (const AccessLine& line : archive) {
       if (line.range.empty()) continue;
@@ -383,7 +324,7 @@ class UpdatePathTest : public QObject {
     }
     QCOMPARE(PeakParallelRequests(archive), 5);
     QVERIFY2(ranges >= 4, qPrintable(QStringLiteral("%1 range requests").arg(ranges)));
-    QCOMPARE(RequestsFor(*host.nginx, kArchivePath + QStringLiteral(".sig")).size(), size_t(1));
+    QCOMPARE(RequestsFor(*host.nginx, UpdateHost::kArchivePath + QStringLiteral(".sig")).size(), size_t(1));
 
     QCOMPARE(organizer.Close(), 0);
     qInfo("update path: %lld ms", static_cast<long long>(clock.elapsed()));
@@ -393,8 +334,8 @@ class UpdatePathTest : public QObject {
   // answered No, the download goes on; answered Yes, the archive goes and
   // the process ends.
   void cancelMidDownloadDeletesTheArchive() {
-    Host host;
-    QCOMPARE(host.Start("100k"), QString());
+    UpdateHost host;
+    QCOMPARE(host.Start(kNotes, "100k"), QString());
     QVERIFY(host.site.PutWork(QStringLiteral("release/payload.bin"), RandomBytes(12 * kMiB, 12)));
     QCOMPARE(host.PublishArchive(QStringLiteral("release"), {QStringLiteral("payload.bin")}, host.key), QString());
     ProgramFolder program(host.HostName(), host.key);
@@ -410,7 +351,7 @@ class UpdatePathTest : public QObject {
     QVERIFY2(!updater.WaitForDownloadWindow().isEmpty(), "no DownloadWindow");
     // Part of the archive has come in: the progress bar and the status line show it.
     QVERIFY2(QTest::qWaitFor([&] { return updater.ProgressShown() > 0.02; }, kDeadlineMs), "nothing arrived");
-    const double archiveMiB = double(QFileInfo(host.site.Local(kArchivePath)).size()) / kMiB;
+    const double archiveMiB = double(QFileInfo(host.site.Local(UpdateHost::kArchivePath)).size()) / kMiB;
     const QString total = QString::number(std::round(archiveMiB * 100) / 100, 'g', 13);
     const QString ofTotal = QStringLiteral("MB/%1MB  进度:").arg(total);
     QStringList seen;
@@ -439,13 +380,13 @@ class UpdatePathTest : public QObject {
     std::vector<AccessLine> archive;
     QVERIFY(QTest::qWaitFor(
         [&] {
-          archive = RequestsFor(*host.nginx, kArchivePath);
+          archive = RequestsFor(*host.nginx, UpdateHost::kArchivePath);
           return !archive.empty();
         },
         kDeadlineMs));
     long long served = 0;
     for (const AccessLine& line : archive) served += line.bytes;
-    QVERIFY2(served < QFileInfo(host.site.Local(kArchivePath)).size(),
+    QVERIFY2(served < QFileInfo(host.site.Local(UpdateHost::kArchivePath)).size(),
              qPrintable(QStringLiteral("%1 bytes served").arg(served)));
   }
 
@@ -473,13 +414,13 @@ class UpdatePathTest : public QObject {
     QFETCH(bool, signedByTheMaker);
     QFETCH(bool, withSignature);
     QFETCH(QString, told);
-    Host host;
-    QCOMPARE(host.Start(), QString());
+    UpdateHost host;
+    QCOMPARE(host.Start(kNotes), QString());
     QVERIFY(host.site.PutWork(QStringLiteral("release/inner/good.txt"), "good"));
     QVERIFY(host.site.PutWork(QStringLiteral("release/escaped.txt"), "escaped"));
     const UpdateSigningKey stranger;
     QCOMPARE(host.PublishArchive(from, names, signedByTheMaker ? host.key : stranger), QString());
-    if (!withSignature) QVERIFY(QFile::remove(host.site.Local(kArchivePath + QStringLiteral(".sig"))));
+    if (!withSignature) QVERIFY(QFile::remove(host.site.Local(UpdateHost::kArchivePath + QStringLiteral(".sig"))));
     ProgramFolder program(host.HostName(), host.key);
     QVERIFY(program.ok());
     QVERIFY(program.Put(QStringLiteral("Files/n.txt"), "3"));
@@ -503,7 +444,7 @@ class UpdatePathTest : public QObject {
     QCOMPARE(QDir(program.Outside()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("program")});
     // The archive was fetched whole before it was refused.
-    QVERIFY(!RequestsFor(*host.nginx, kArchivePath).empty());
+    QVERIFY(!RequestsFor(*host.nginx, UpdateHost::kArchivePath).empty());
   }
 };
 
