@@ -61,7 +61,9 @@ QString UpdaterScreen::CopyNotes() const {
   return text;
 }
 
-void UpdaterScreen::PressUpdate() const { ClickAt(WindowGeometry(main_).topLeft() + kUpdateButton.center()); }
+void UpdaterScreen::PressUpdate() const { ClickAt(UpdateButtonCenter()); }
+
+QPoint UpdaterScreen::UpdateButtonCenter() const { return WindowGeometry(main_).topLeft() + kUpdateButton.center(); }
 
 QString UpdaterScreen::WaitForDownloadWindow() {
   download_ = WaitForWindow(

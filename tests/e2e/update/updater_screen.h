@@ -3,6 +3,7 @@
 // and "更新", the DownloadWindow "自动更新" with "取消(&Q)", and its plain
 // message boxes (empty title), found with xdotool and used with the pointer
 // at the form's places or with the keyboard.
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -20,6 +21,8 @@ class UpdaterScreen {
   // as a user would; "" when nothing came.
   QString CopyNotes() const;
   void PressUpdate() const;
+  // Where "更新" is on the screen (its centre).
+  QPoint UpdateButtonCenter() const;
 
   // The DownloadWindow; "" when none came.
   QString WaitForDownloadWindow();
