@@ -40,6 +40,11 @@ source "$ROOT/scripts/lib.sh"
 source "$ROOT/scripts/install-common.sh"
 
 resolve_program_dir "$program_dir"
+# The launcher would write it as %%, which GLib's menus do not undo when they
+# look for the program: they would list no Marvolt.
+case "$PROGRAM_DIR" in
+  *%*) echo "install.sh: the program directory's name must not hold a %: $PROGRAM_DIR" >&2; exit 1 ;;
+esac
 if [ "$(id -u)" -eq 0 ]; then
   echo "note: installing for root; Marvolt is installed per user and needs no root" >&2
 fi
@@ -61,9 +66,14 @@ done
 # renames it over TARGET. A running organizer keeps its old file (a copy
 # over a running executable fails with "Text file busy").
 put() {
+  write_file "$2" "$3" <"$1"
+}
+
+# write_file TARGET MODE: the standard input as TARGET, the same way.
+write_file() {
   local tmp
-  tmp="$(dirname "$2")/.$(basename "$2").new-$$"
-  if cp -- "$1" "$tmp" && chmod "$3" "$tmp" && mv -fT -- "$tmp" "$2"; then return 0; fi
+  tmp="$(dirname "$1")/.$(basename "$1").new-$$"
+  if cat >"$tmp" && chmod "$2" "$tmp" && mv -fT -- "$tmp" "$1"; then return 0; fi
   rm -f -- "$tmp"
   return 1
 }
@@ -87,12 +97,8 @@ install_program() {
 install_desktop() {
   mkdir -p -- "$APPS_DIR" "$ICON_DIR" "$BIN_DIR" || return 1
   put "$SHIP/marvolt.png" "$ICON_DIR/marvolt.png" 644 || return 1
-  local tmp="$APPS_DIR/.marvolt.desktop.new-$$"
-  if ! launcher_text >"$tmp" || ! put "$tmp" "$LAUNCHER" 644; then rm -f -- "$tmp"; return 1; fi
-  rm -f -- "$tmp"
-  tmp="$BIN_DIR/.marvolt.new-$$"
-  if ! command_text >"$tmp" || ! put "$tmp" "$COMMAND" 755; then rm -f -- "$tmp"; return 1; fi
-  rm -f -- "$tmp"
+  launcher_text | write_file "$LAUNCHER" 644 || return 1
+  command_text | write_file "$COMMAND" 755 || return 1
 }
 
 stage "installing the program into $PROGRAM_DIR" install.log install_program
