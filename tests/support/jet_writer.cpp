@@ -38,8 +38,6 @@ constexpr std::uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
 constexpr std::uint32_t kTableMagic = 1625;
 constexpr std::uint8_t kUserTable = 0x4E;
 constexpr std::uint8_t kSystemTable = 0x53;
-constexpr std::size_t kTableDefinitionHeaderSize = 63;
-constexpr std::size_t kColumnEntrySize = 25;
 constexpr std::uint8_t kColumnFixed = 0x01;
 constexpr std::uint8_t kColumnNullable = 0x02;
 constexpr std::uint8_t kColumnCompressed = 0x01;
@@ -316,7 +314,6 @@ class RowPage {
     Put16(&page_[kDataHeaderSize + 2 * rows_], static_cast<std::uint32_t>(end_));
     return rows_++;
   }
-  bool Empty() const { return rows_ == 0; }
   Page Finish() {
     Put16(&page_[kRowCountOffset], static_cast<std::uint32_t>(rows_));
     Put16(&page_[2], static_cast<std::uint32_t>(end_ - kDataHeaderSize - 2 * rows_));
@@ -332,7 +329,7 @@ class RowPage {
 class PageFile {
  public:
   std::uint32_t Reserve() {
-    pages_.emplace_back();
+    pages_.emplace_back(kPageSize, 0);
     return static_cast<std::uint32_t>(pages_.size() - 1);
   }
   void Set(std::uint32_t number, Page page) { pages_[number] = std::move(page); }
