@@ -296,3 +296,38 @@ updater_scene updater-notes "" 1 no 0.5
 # Five connections of 1 MiB/s each: about 20 of the 48 MiB after 4 s.
 updater_scene updater-downloading 1m 48 press 4
 updater_scene updater-done "" 1 press 3
+
+# The organizer as the application menu starts it: scripts/install.sh into a
+# home of the scene's own, the launcher started with gio launch from another
+# folder; then its command menu opened (the menu box is the fourth caption
+# button from the right).
+installed_scene() {
+  local name="$1" home window pid=""
+  # shellcheck disable=SC2034
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  home="$(mktemp -d)"
+  (
+    export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
+    mkdir -p "$XDG_CONFIG_HOME" "$home/Desktop"
+    printf 'XDG_DESKTOP_DIR="%s"\n' "$home/Desktop" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+    bash "$ROOT/scripts/install.sh" --prebuilt "$BUILD_DIR" >/dev/null
+    (cd / && gio launch "$XDG_DATA_HOME/applications/marvolt.desktop") >/dev/null 2>&1
+  )
+  window="$(timeout 20 xdotool search --sync --onlyvisible --classname '^kavrin$' | head -n 1)" || true
+  if [ -n "$window" ]; then
+    pid="$(xdotool getwindowpid "$window")" || true
+    pids+=("$pid")
+    sleep 2
+    import -window root "$OUT_DIR/$name.png"
+    echo "$OUT_DIR/$name.png"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH - 121)) $((Y + 16)) sleep 0.2 click 1
+    sleep 1.5
+    import -window root "$OUT_DIR/$name-menu.png"
+    echo "$OUT_DIR/$name-menu.png"
+  fi
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$home"
+}
+build organizer update
+installed_scene installed-launcher
