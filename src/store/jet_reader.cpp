@@ -100,6 +100,9 @@ struct JetTable::Impl {
   std::string Text(const MdbField& field, int type);
 };
 
+// libmdb decodes the file's UTF-16 as UCS-2: a character beyond the BMP
+// would come out as "??". The Windows program wrote code page 936 text only,
+// which has none.
 std::string JetTable::Impl::Text(const MdbField& field, int type) {
   // libmdb writes a text into a buffer of its bind size and cuts what does
   // not fit; size it for the value (UTF-8 takes at most 3 bytes for each

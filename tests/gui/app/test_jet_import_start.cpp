@@ -222,9 +222,14 @@ class JetImportStartTest : public QObject {
     for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<JetImportWindow*>(widget));
 
     bool shownForShort = false;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) shownForShort |= bool(qobject_cast<JetImportWindow*>(widget));
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        shownForShort |= qobject_cast<JetImportWindow*>(widget) != nullptr;
+      }
     });
+    look.start();
     const store::JetImportResult quick = RunJetConversion(
         [](const store::JetProgress&) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
