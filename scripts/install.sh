@@ -101,9 +101,9 @@ install_desktop() {
   command_text | write_file "$COMMAND" 755 || return 1
 }
 
-stage "installing the program into $PROGRAM_DIR" install.log install_program
-stage "adding the launcher, the icon and the marvolt command" install.log install_desktop
-stage "refreshing the application menu" install.log refresh_menus
+stage "installing the program into $PROGRAM_DIR" user-install.log install_program
+stage "adding the launcher, the icon and the marvolt command" user-install.log install_desktop
+stage "refreshing the application menu" user-install.log refresh_menus
 
 if organizer_running; then
   echo "note: Marvolt is running from $PROGRAM_DIR; quit it and start it again to use the new version"
