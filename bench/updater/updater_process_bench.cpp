@@ -18,11 +18,11 @@
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp"
 //     build/bench/updater/updater_process_bench [runs (5)]
 // (one command line).
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -133,7 +133,8 @@ void Sync() { QProcess::execute(QStringLiteral("sync"), {}); }
 
 struct ProgramTimes {
   double seconds = 0;
-  double downloadSeconds = 0;  // press to the archive's last byte served
+  double downloadSeconds = 0;   // press to the archive's last byte served
+  double signatureSeconds = 0;  // press to the signature served (the check and extraction follow)
 };
 
 // One run of the real updater in a fresh program folder; nullopt (and why,
@@ -181,12 +182,15 @@ std::optional<ProgramTimes> RunProgram(const UpdateHost& host, const Release& re
   if (!missing.isEmpty()) return fail(missing + QStringLiteral(" was not installed"));
 
   double lastByte = pressed;
+  double signature = pressed;
   for (const AccessLine& line : host.nginx->AccessLog()) {
-    if (QString::fromStdString(line.uri) == UpdateHost::kArchivePath && line.end >= pressed) {
-      lastByte = std::max(lastByte, line.end);
-    }
+    if (line.end < pressed) continue;
+    const QString uri = QString::fromStdString(line.uri);
+    if (uri == UpdateHost::kArchivePath) lastByte = std::max(lastByte, line.end);
+    if (uri == UpdateHost::kArchivePath + QStringLiteral(".sig")) signature = std::max(signature, line.end);
   }
   times.downloadSeconds = lastByte - pressed;
+  times.signatureSeconds = signature - pressed;
   return times;
 }
 
@@ -241,7 +245,7 @@ void Compare(UpdateHost& host, const Release& release, const char* capLabel, con
     std::printf("%s: %s\n", capLabel, qPrintable(started));
     return;
   }
-  std::vector<double> program, programDownload, floor, aria2c, unzip;
+  std::vector<double> program, programDownload, programSignature, floor, aria2c, unzip;
   for (int run = 0; run < runs; ++run) {
     for (const bool programNow : {run % 2 == 0, run % 2 != 0}) {
       if (programNow) {
@@ -249,6 +253,7 @@ void Compare(UpdateHost& host, const Release& release, const char* capLabel, con
         if (!t) return;
         program.push_back(t->seconds);
         programDownload.push_back(t->downloadSeconds);
+        programSignature.push_back(t->signatureSeconds);
       } else {
         const std::optional<FloorTimes> t = RunFloor(host, release);
         if (!t) return;
@@ -259,11 +264,12 @@ void Compare(UpdateHost& host, const Release& release, const char* capLabel, con
     }
   }
   const double archiveMiB = double(QFileInfo(host.site.Local(UpdateHost::kArchivePath)).size()) / kMiB;
-  std::printf("%-18s %-26s update %6.0f ms (download %5.0f)   floor %6.0f ms (aria2c %5.0f + unzip %5.0f)   "
-              "ratio %.2f   archive %.0f MiB at %.0f vs %.0f MiB/s\n",
-              qPrintable(release.label), capLabel, Median(program) * 1000, Median(programDownload) * 1000,
-              Median(floor) * 1000, Median(aria2c) * 1000, Median(unzip) * 1000, Median(program) / Median(floor),
-              archiveMiB, archiveMiB / Median(programDownload), archiveMiB / Median(aria2c));
+  std::printf("%-18s %-23s update %6.0f ms   floor %6.0f ms   ratio %.2f\n", qPrintable(release.label), capLabel,
+              Median(program) * 1000, Median(floor) * 1000, Median(program) / Median(floor));
+  std::printf("%-42s update: archive in %5.0f ms (%.0f MiB/s), signature fetched at %5.0f ms\n", "",
+              Median(programDownload) * 1000, archiveMiB / Median(programDownload), Median(programSignature) * 1000);
+  std::printf("%-42s floor:  aria2c %5.0f ms (%.0f MiB/s) + unzip %5.0f ms   (archive %.0f MiB)\n", "",
+              Median(aria2c) * 1000, archiveMiB / Median(aria2c), Median(unzip) * 1000, archiveMiB);
   std::fflush(stdout);
 }
 
@@ -285,12 +291,14 @@ int main(int argc, char** argv) {
   // the accessibility bus.
   qputenv("QT_QPA_PLATFORM", "xcb");
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-  QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::printf("needs an X server: run it under xvfb-run (see the top of %s)\n", __FILE__);
     return 1;
   }
+  // Its connection stays open all along: an X server with no client left
+  // resets, and a program that connects meanwhile fails to start.
+  QGuiApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (!ToolsPresent()) return 1;
   const QString bus = JoinAccessibilityBus();
   if (!bus.isEmpty()) {
