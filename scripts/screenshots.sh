@@ -76,6 +76,30 @@ program_scene() {
   rm -rf "$dir"
 }
 program_scene main-window main
+# The main window alone, cut out of the screen, for the README
+# (docs/main-window.png is a copy of it).
+readme_shot() {
+  local dir pid wid geometry
+  dir="$(mktemp -d)"
+  cp -r "$BUILD_DIR/ship/." "$dir/"
+  cp "$dir/Files/kv.bak" "$dir/Files/kv.dit"
+  "$ORGANIZER_SHOWCASE" "$dir" main >/dev/null 2>&1 &
+  pid=$!
+  sleep 3
+  wid="$(xdotool search --onlyvisible --name '^Marvolt$' | head -n 1)"
+  if [ -n "$wid" ]; then
+    geometry="$(xdotool getwindowgeometry --shell "$wid" | tr '\n' ' ')"
+    eval "$geometry"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT_DIR/readme-main-window.png"
+    echo "$OUT_DIR/readme-main-window.png"
+  else
+    echo "readme-main-window: the main window did not show" >&2
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$dir"
+}
+readme_shot
 program_scene main-window-files second-group
 program_scene main-window-command-menu command-menu
 program_scene main-window-section-menu section-menu
