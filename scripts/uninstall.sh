@@ -72,3 +72,19 @@ echo "deleting your data in $PROGRAM_DIR:"
 printf '  %s\n' "${left[@]}"
 rm -rf -- "$PROGRAM_DIR"
 echo "deleted $PROGRAM_DIR"
+# The organizer's own launcher on the desktop (its first start made it)
+# would start what is gone; with the settings gone nothing remembers it.
+desktop_dir="$(xdg-user-dir DESKTOP 2>/dev/null || true)"
+if [ -z "$desktop_dir" ] && [ -f "${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs" ]; then
+  desktop_dir="$(sed -n 's/^XDG_DESKTOP_DIR="\(.*\)"$/\1/p' "${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs" |
+    sed -e "s|^\$HOME|$HOME|" | head -n 1)"
+fi
+[ -n "$desktop_dir" ] || desktop_dir="$HOME/Desktop"
+if [ -d "$desktop_dir" ]; then
+  path_line="Path=$(desktop_string "$PROGRAM_DIR")"
+  for f in "$desktop_dir"/*.desktop; do
+    if [ -f "$f" ] && grep -qxF -- "$path_line" "$f" && grep -q '^Exec=.*organizer' "$f"; then
+      rm -f -- "$f" && echo "deleted the desktop launcher $f"
+    fi
+  done
+fi

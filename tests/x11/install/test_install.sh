@@ -289,6 +289,7 @@ out="$(bash "$UNINSTALL" --purge 2>&1)" || fail "uninstall.sh --purge failed: $o
 echo "$out"
 [ ! -e "$PROGRAM" ] || fail "--purge left $PROGRAM"
 for f in "${DATA_FILES[@]}"; do grep -qF "$f" <<<"$out" || fail "--purge did not list $f"; done
+[ ! -e "$DESKTOP/organizer.desktop" ] || fail "--purge left the organizer's desktop launcher"
 
 # ---- a program directory with an awkward name -------------------------------
 
