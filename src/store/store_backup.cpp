@@ -17,6 +17,7 @@
 
 #include "store/key_derivation.h"
 #include "store/sqlite_handles.h"
+#include "text/unique_fd.h"
 
 namespace marvolt::store {
 namespace {
@@ -26,41 +27,6 @@ namespace fs = std::filesystem;
 // The copy is written here first; one fixed name, so a copy cut short by a
 // crash is replaced by the next one rather than piling up.
 constexpr const char* kPartName = ".kv.dit.part";
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() { Close(); }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now and reports the result: close is where some file systems
-  // report a failed write.
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // kv-yyyy-mm-dd.dit, digits where digits belong.
 bool IsBackupName(const std::string& name) {
@@ -147,7 +113,7 @@ bool CopyToPart(const fs::path& from, const fs::path& part, BackupResult& result
       if (errno == EINTR) continue;
       return fail(BackupStep::kRead, errno);
     }
-    if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) return fail(BackupStep::kWrite, errno);
+    if (!WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return fail(BackupStep::kWrite, errno);
   }
   if (::fsync(out.get()) != 0 || !out.Close()) return fail(BackupStep::kWrite, errno);
   return true;
