@@ -17,9 +17,7 @@ log="$LOG_DIR/test.log"
 printf 'testing ... '
 start=$SECONDS
 status=0
-# -noreset: between two tests no client may be connected, and a test that
-# connects while the server resets itself fails to open the display.
-(cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset" \
+(cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   ctest --output-on-failure -j"$(nproc)" --timeout 300) >"$log" 2>&1 </dev/null || status=$?
 if [ "$status" -eq 0 ]; then echo "done ($((SECONDS - start)) s)"; else echo "FAILED"; fi
 # The failing tests' output (every line but the passed tests), then the summary.
