@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_payload.h"
 #include "nginx_host.h"
 #include "update_signing.h"
 #include "updater/download_engine.h"
@@ -124,23 +125,8 @@ void CompareExtraction(int runs) {
   const fs::path source = work.path() / "source";
   // 2,000 files, 100 MiB in all: half noise, half text, in 40 folders.
   std::mt19937_64 random(11);
-  const std::string text =
-      "Marvolt keeps the links a user needs every day close at hand; the updater brings new versions.\n";
-  for (int i = 0; i < 2000; ++i) {
-    std::string bytes;
-    const std::size_t size = 50 * 1024 + (i % 7) * 512;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-      if ((bytes.size() / 4096) % 2 == 0) {
-        const std::uint64_t word = random();
-        bytes.append(reinterpret_cast<const char*>(&word), 8);
-      } else {
-        bytes.append(text);
-      }
-    }
-    bytes.resize(size);
-    marvolt::testing::WriteFile(source / ("dir" + std::to_string(i % 40)) / ("file" + std::to_string(i) + ".bin"),
-                                bytes);
+  for (int i = 0; i < marvolt::bench::kManyFiles; ++i) {
+    marvolt::testing::WriteFile(source / marvolt::bench::ManyFilesName(i), marvolt::bench::ManyFilesEntry(random, i));
   }
   const fs::path archive = work.path() / "update.zip";
   if (!Shell("cd '" + source.string() + "' && zip -q -r '" + archive.string() + "' .")) {

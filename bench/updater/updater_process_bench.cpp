@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "accessible_texts.h"
+#include "bench_payload.h"
 #include "nginx_host.h"
 #include "program_folder.h"
 #include "update_host.h"
@@ -92,24 +93,11 @@ std::optional<Release> MakeLargeRelease(const UpdateSite& site) {
 std::optional<Release> MakeManyFilesRelease(const UpdateSite& site) {
   Release release{QStringLiteral("2,000 files"), QStringLiteral("many"), {QStringLiteral("data")}, {}};
   std::mt19937_64 random(11);
-  const QByteArray text =
-      "Marvolt keeps the links a user needs every day close at hand; the updater brings new versions.\n";
-  for (int i = 0; i < 2000; ++i) {
-    const qint64 size = 50 * 1024 + (i % 7) * 512;
-    QByteArray bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-      if ((bytes.size() / 4096) % 2 == 0) {
-        const std::uint64_t word = random();
-        bytes.append(reinterpret_cast<const char*>(&word), 8);
-      } else {
-        bytes.append(text);
-      }
-    }
-    bytes.truncate(size);
-    const QString name = QStringLiteral("data/dir%1/file%2.bin").arg(i % 40).arg(i);
+  for (int i = 0; i < marvolt::bench::kManyFiles; ++i) {
+    const QByteArray bytes = QByteArray::fromStdString(marvolt::bench::ManyFilesEntry(random, i));
+    const QString name = QStringLiteral("data/") + QString::fromStdString(marvolt::bench::ManyFilesName(i));
     if (!site.PutWork(release.from + u'/' + name, bytes)) return std::nullopt;
-    release.sizes[name] = size;
+    release.sizes[name] = bytes.size();
   }
   return release;
 }
