@@ -58,6 +58,23 @@ shot() {
 
 scene() { shot "$1" "$SHOWCASE" "$1"; }
 
+# serve_folder FOLDER LOG: a page server for FOLDER on the loopback, its
+# output in LOG; sets SERVER_PID and SERVER_PORT. Fails when no port shows.
+serve_folder() {
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$1" 0 >"$2" 2>&1 &
+  SERVER_PID=$!
+  pids+=("$SERVER_PID")
+  SERVER_PORT=""
+  local i
+  for i in $(seq 1 100); do
+    SERVER_PORT="$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$2" | head -n 1)"
+    [ -n "$SERVER_PORT" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+
 scene window
 scene window-reskinned
 scene menu
@@ -141,7 +158,7 @@ jet_scene jet-import-progress 400000 2
 # the page by xdotool. Chromium and the organizer meet on the accessibility
 # bus of a D-Bus session of the scene's own.
 capture_scene() {
-  local name="$1" dir page profile log bus port="" window frame dialog="" i
+  local name="$1" dir page profile log bus window frame dialog="" i
   dir="$(mktemp -d)"
   page="$(mktemp -d)"
   profile="$(mktemp -d)"
@@ -162,15 +179,8 @@ HTML
   local -x DBUS_SESSION_BUS_ADDRESS
   DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
 
-  python3 -u -m http.server --bind 127.0.0.1 --directory "$page" 0 >"$log" 2>&1 &
-  local server=$!
-  pids+=("$server")
-  for i in $(seq 1 100); do
-    port="$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)"
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "the page server did not start" >&2; return 1; }
+  serve_folder "$page" "$log" || { echo "the page server did not start" >&2; return 1; }
+  local server="$SERVER_PID" port="$SERVER_PORT"
 
   # Nothing but the loopback page: every other request goes to a proxy
   # that is not there. Web contents join the accessibility tree only with
@@ -229,7 +239,7 @@ capture_scene add-page-capture
 # book.txt adds its entry to the CommandMenu. [更新] 主机 points the
 # program directory at it.
 online_scene() {
-  local name="$1" scene="$2" dir site log port="" i
+  local name="$1" scene="$2" dir site log
   dir="$(mktemp -d)"
   site="$(mktemp -d)"
   log="$(mktemp)"
@@ -238,15 +248,8 @@ online_scene() {
   mkdir -p "$site/gx/kv"
   printf '4\r\n' >"$site/gx/kv/new.txt"
   printf '真===推荐书目===http://127.0.0.1/book/' | iconv -f UTF-8 -t GBK >"$site/gx/kv/book.txt"
-  python3 -u -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$log" 2>&1 &
-  local server=$!
-  pids+=("$server")
-  for i in $(seq 1 100); do
-    port="$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)"
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "the update host did not start" >&2; return 1; }
+  serve_folder "$site" "$log" || { echo "the update host did not start" >&2; return 1; }
+  local server="$SERVER_PID" port="$SERVER_PORT"
   printf '\r\n[更新]\r\n主机=127.0.0.1:%s\r\n' "$port" | iconv -f UTF-8 -t GBK >>"$dir/Files/config.ini"
   SHOT_DELAY=4 shot "$name" "$ORGANIZER_SHOWCASE" "$dir" "$scene"
   kill "$server" 2>/dev/null || true
