@@ -21,6 +21,7 @@
 #include "settings/setting_keys.h"
 #include "store/catalogue.h"
 #include "store/link_store.h"
+#include "../store_pair.h"
 
 namespace {
 
@@ -52,52 +53,28 @@ std::string ItemPath(int i) {
   return "/usr/share/doc/item-" + std::to_string(i);
 }
 
-class Stores {
- public:
-  static Stores& Get() {
-    static Stores stores;
-    return stores;
+// Writes the 100,000 items into a new store.
+bool FillStore(const std::string& path, const std::string& password) {
+  if (!marvolt::store::CreateStore(path, password)) return false;
+  LinkStore store;
+  if (!store.Connect(path, password)) return false;
+  std::vector<marvolt::store::Statement> rows{sql::InsertCategory("常用"), sql::InsertCategory("工作")};
+  for (int i = 0; i < kItems; ++i) {
+    const std::string category = i % 2 == 0 ? "常用" : "工作";
+    rows.push_back(sql::InsertItemAt(category, "栏目" + std::to_string(i / 1000), ItemName(i), ItemPath(i), "无",
+                                     i % 1000 + 1));
   }
-  LinkStore& For(bool encrypted) { return encrypted ? *encrypted_ : *plain_; }
+  return store.ExecuteAll(rows);
+}
 
- private:
-  Stores() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marvolt-search-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    encrypted_ = Make("encrypted.dit", kPassword);
-    plain_ = Make("plain.dit", "");
-  }
-  ~Stores() {
-    encrypted_.reset();
-    plain_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::unique_ptr<LinkStore> Make(const char* name, const std::string& password) {
-    const std::string path = (dir_ / name).string();
-    if (!marvolt::store::CreateStore(path, password)) std::abort();
-    auto store = std::make_unique<LinkStore>();
-    if (!store->Connect(path, password) || !store->AttachRecordSet()) std::abort();
-    std::vector<marvolt::store::Statement> rows{sql::InsertCategory("常用"), sql::InsertCategory("工作")};
-    for (int i = 0; i < kItems; ++i) {
-      const std::string category = i % 2 == 0 ? "常用" : "工作";
-      rows.push_back(sql::InsertItemAt(category, "栏目" + std::to_string(i / 1000), ItemName(i), ItemPath(i), "无",
-                                       i % 1000 + 1));
-    }
-    if (!store->ExecuteAll(rows)) std::abort();
-    return store;
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<LinkStore> encrypted_;
-  std::unique_ptr<LinkStore> plain_;
-};
+LinkStore& StoreFor(bool encrypted) {
+  static marvolt::bench::StorePair stores(kPassword, FillStore);
+  return stores.For(encrypted);
+}
 
 // One whole search: what RunSearch hands the result list.
 void BM_Search(benchmark::State& state) {
-  LinkStore& store = Stores::Get().For(state.range(0) != 0);
+  LinkStore& store = StoreFor(state.range(0) != 0);
   const bool pinyin = state.range(1) != 0;
   const std::string keyword = kKeywords[static_cast<size_t>(state.range(2))];
   std::size_t found = 0;

@@ -20,6 +20,7 @@
 #include "store/catalogue.h"
 #include "store/link_store.h"
 #include "template_store.h"
+#include "../store_pair.h"
 
 namespace {
 
@@ -34,46 +35,12 @@ constexpr std::int64_t kTotalItems = 100'000;
 const char* const kSearchText = "04242";
 const std::string kPassword{marvolt::settings::key::kStorePassword.fallback};
 
-// Both stores, made once per run in a temporary folder.
-class Stores {
- public:
-  static Stores& Get() {
-    static Stores stores;
-    return stores;
-  }
-  LinkStore& Encrypted() { return *encrypted_; }
-  LinkStore& Plain() { return *plain_; }
-
- private:
-  Stores() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marvolt-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    encrypted_ = Make("encrypted.dit", kPassword);
-    plain_ = Make("plain.dit", "");
-  }
-  ~Stores() {
-    encrypted_.reset();
-    plain_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  std::unique_ptr<LinkStore> Make(const char* name, const std::string& password) {
-    const std::string path = (dir_ / name).string();
-    if (!tools::WriteTemplateStore(path, password, {kSectionItems, kTotalItems})) std::abort();
-    auto store = std::make_unique<LinkStore>();
-    if (!store->Connect(path, password) || !store->AttachRecordSet()) std::abort();
-    return store;
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<LinkStore> encrypted_;
-  std::unique_ptr<LinkStore> plain_;
-};
-
+// Both stores, made once per run.
 LinkStore& StoreFor(const benchmark::State& state) {
-  return state.range(0) != 0 ? Stores::Get().Encrypted() : Stores::Get().Plain();
+  static marvolt::bench::StorePair stores(kPassword, [](const std::string& path, const std::string& password) {
+    return tools::WriteTemplateStore(path, password, {kSectionItems, kTotalItems});
+  });
+  return stores.For(state.range(0) != 0);
 }
 
 // The memory trim between two queries: 0 none, 1 the trim as it was (the
