@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "text/unique_fd.h"
+
 namespace marvolt::updater {
 
 namespace {
@@ -24,20 +26,6 @@ struct MdCtxFree {
 };
 struct FileClose {
   void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 // The whole archive mapped read-only: Ed25519 signs the message itself, not
@@ -78,7 +66,7 @@ SignatureVerdict VerifyArchiveSignature(const std::filesystem::path& archive, st
   if (signature.empty()) return SignatureVerdict::NoSignature;
   if (signature.size() != kSignatureSize) return SignatureVerdict::Bad;
 
-  const Descriptor fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return SignatureVerdict::NoArchive;
   const Mapping bytes(fd.get(), static_cast<std::size_t>(info.st_size));

@@ -11,6 +11,7 @@
 
 #include "updater/entry_names.h"
 #include "updater/staged_install.h"
+#include "text/unique_fd.h"
 #include "updater/zip_archive.h"
 
 namespace marvolt::updater {
@@ -35,40 +36,6 @@ ExtractResult Failure(ExtractStatus status, const std::string& entry, std::strin
 }
 
 std::string SystemWords(int error) { return std::generic_category().message(error); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting what close says (a late write error).
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
-  while (size > 0) {
-    const ssize_t wrote = ::write(fd, data, size);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    data += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
 
 // Names and links, all checked before anything is written.
 ExtractResult Plan(ZipArchive& archive, std::vector<char>& buffer, std::vector<PlannedEntry>& plan,
@@ -123,18 +90,22 @@ ExtractResult WriteFile(ZipArchive& archive, std::vector<char>& buffer, const Pl
   fs::create_directories(to.parent_path(), error);
   if (error) return Failure(ExtractStatus::WriteFailed, p.entry.name, error.message());
   if (fs::symlink_status(to, error).type() == fs::file_type::symlink) fs::remove(to, error);
-  Descriptor fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (fd.get() < 0) return Failure(ExtractStatus::WriteFailed, p.entry.name, SystemWords(errno));
   int writeError = 0;
   const auto read = archive.ReadCurrent(
-      buffer, [&](const char* data, std::size_t size) { return WriteAll(fd.get(), data, size, writeError); });
+      buffer, [&](const char* data, std::size_t size) {
+        if (WriteAll(fd.get(), std::string_view(data, size))) return true;
+        writeError = errno;
+        return false;
+      });
   if (read == ZipArchive::ReadResult::SinkFailed) {
     return Failure(ExtractStatus::WriteFailed, p.entry.name, SystemWords(writeError));
   }
   if (read != ZipArchive::ReadResult::Done) return Failure(ExtractStatus::Damaged, p.entry.name);
   // Never set-user-id or set-group-id bits from a download.
   const unsigned mode = p.entry.mode != 0 ? p.entry.mode : kDefaultFileMode;
-  if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0 || fd.Close() != 0) {
+  if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0 || !fd.Close()) {
     return Failure(ExtractStatus::WriteFailed, p.entry.name, SystemWords(errno));
   }
   return {};
