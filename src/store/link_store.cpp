@@ -26,6 +26,12 @@ struct LinkStore::Impl {
   ConnectFailure connectFailure = ConnectFailure::kNone;
 
   std::string EngineMessage() const { return db ? sqlite3_errmsg(db.get()) : std::string(); }
+  // A failed query: its message kept and handed to the reporter.
+  bool QueryFailed(std::string message) {
+    lastError = std::move(message);
+    if (reporter) reporter(lastError);
+    return false;
+  }
 };
 
 namespace {
@@ -322,16 +328,11 @@ bool LinkStore::ExecuteAll(const std::vector<Statement>& statements) {
 
 bool LinkStore::Open(const Statement& query) {
   Close();
-  auto fail = [this](std::string message) {
-    impl_->lastError = std::move(message);
-    if (impl_->reporter) impl_->reporter(impl_->lastError);
-    return false;
-  };
-  if (!impl_->db || !impl_->attached) return fail("the record set has no connection");
+  if (!impl_->db || !impl_->attached) return impl_->QueryFailed("the record set has no connection");
 
   StatementHandle stmt;
   std::string error;
-  if (!Prepare(impl_->db.get(), query, stmt, error)) return fail(std::move(error));
+  if (!Prepare(impl_->db.get(), query, stmt, error)) return impl_->QueryFailed(std::move(error));
 
   const int columnCount = sqlite3_column_count(stmt.get());
   std::vector<std::string> columns;
@@ -345,25 +346,20 @@ bool LinkStore::Open(const Statement& query) {
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     for (int i = 0; i < columnCount; ++i) cells.push_back(ReadCell(stmt.get(), i));
   }
-  if (rc != SQLITE_DONE) return fail(impl_->EngineMessage());
+  if (rc != SQLITE_DONE) return impl_->QueryFailed(impl_->EngineMessage());
   impl_->records.Reset(std::move(columns), std::move(cells));
   return true;
 }
 
 bool LinkStore::Scan(const Statement& query, const std::function<void(const ScanRow&)>& visit) {
-  auto fail = [this](std::string message) {
-    impl_->lastError = std::move(message);
-    if (impl_->reporter) impl_->reporter(impl_->lastError);
-    return false;
-  };
-  if (!impl_->db || !impl_->attached) return fail("the record set has no connection");
+  if (!impl_->db || !impl_->attached) return impl_->QueryFailed("the record set has no connection");
   StatementHandle stmt;
   std::string error;
-  if (!Prepare(impl_->db.get(), query, stmt, error)) return fail(std::move(error));
+  if (!Prepare(impl_->db.get(), query, stmt, error)) return impl_->QueryFailed(std::move(error));
   const ScanRow row(stmt.get());
   int rc = SQLITE_OK;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) visit(row);
-  if (rc != SQLITE_DONE) return fail(impl_->EngineMessage());
+  if (rc != SQLITE_DONE) return impl_->QueryFailed(impl_->EngineMessage());
   return true;
 }
 
