@@ -12,19 +12,12 @@
 #include "organize/qt_questions.h"
 #include "platform/page_picker.h"
 #include "widgets/page_marker.h"
+#include "widgets/placed_control.h"
 
 namespace marvolt {
 namespace {
 
 constexpr int kPickIntervalMs = 100;
-
-template <typename Control>
-Control* Place(QWidget* parent, const char* name, const QRect& place) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromUtf8(name));
-  control->setGeometry(place);
-  return control;
-}
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text) {
   QLabel* label = Place<QLabel>(parent, name, place);

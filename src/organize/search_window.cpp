@@ -8,19 +8,9 @@
 #include "organize/qt_questions.h"
 #include "organize/search_commands.h"
 #include "organize/search_result_list.h"
+#include "widgets/placed_control.h"
 
 namespace marvolt {
-namespace {
-
-template <typename Control>
-Control* Place(QWidget* parent, const char* name, const QRect& place) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromUtf8(name));
-  control->setGeometry(place);
-  return control;
-}
-
-}  // namespace
 
 SearchWindow::SearchWindow(SearchCommands& commands, QWidget* parent)
     : QDialog(parent, DialogWindowFlags() | Qt::WindowStaysOnTopHint),
